@@ -1,0 +1,31 @@
+# Shared by run.sh and test.sh: install what the build needs, then configure.
+# Sourced, not run.
+
+TARVELIN_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
+    libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2)
+
+tarvelin_install_packages() {
+    local missing=()
+    local p
+    for p in "${TARVELIN_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -q || return 1
+        apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+    else
+        echo "Missing packages. Run as root:"
+        echo "  apt-get install ${missing[*]}"
+        return 1
+    fi
+}
+
+tarvelin_configure() {
+    local dir=$1; shift
+    cmake -S "$TARVELIN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+namespace fw {
+
+// The user's preferences folder (XDG configuration folder, ~/.config by default).
+QString PreferencesFolder();
+
+// The folder that holds the program's executable.
+QString ProgramFolder();
+
+} // namespace fw

@@ -1,0 +1,14 @@
+#pragma once
+// The 60-per-second tick counter. It reads a monotonic clock; tests replace
+// the source with a clock they advance by hand.
+#include <functional>
+
+namespace fw {
+
+// Ticks (1/60 s) since the counter was first read, as a whole number.
+int Ticks();
+
+// Replace the tick source; an empty function restores the monotonic clock.
+void SetTickSource(std::function<int()> source);
+
+} // namespace fw

@@ -1,0 +1,71 @@
+#pragma once
+// The console's serial port: the system's list of ports and one port object
+// over QSerialPort, with the settings of the old framework given as positions
+// in its lists of standard values.
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <deque>
+
+class QSerialPort;
+class QTimer;
+
+namespace serial {
+
+// The system's list of serial ports: first every device path named in the
+// environment variable TARVELIN_SERIAL_PORTS (separated by ":"), then
+// QSerialPortInfo::availablePorts() sorted by system location (paths already
+// named are not repeated).
+QStringList SystemPorts();
+
+// Speed setting positions: 0:300 1:600 2:1200 3:1800 4:2400 5:3600 6:4800
+// 7:7200 8:9600 9:14400 10:19200 11:28800 12:38400 13:57600 14:115200
+// 15:230400. Returns 0 for positions outside the list.
+int BaudOfSetting(int setting);
+
+class SerialPort : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    // Which port: an index into SystemPorts(), -1 = none chosen.
+    void SetPortIndex(int index);
+    int PortIndex() const;
+    QString PortPath() const;               // empty when none
+
+    // Settings as positions (see BaudOfSetting). Data bits setting 3 = 8 bits,
+    // parity 0 = none, stop bits 0 = one. No flow control ever.
+    void SetSpeedSetting(int setting);      // applies at once when open
+    int SpeedSetting() const;
+
+    bool Open();                            // false when it cannot be opened
+    void Close();
+    bool IsOpen() const;
+
+    // Every command is sent, in order. A write on a closed or vanished port
+    // is dropped quietly.
+    void Write(const QByteArray& text);
+    // A live output frame. At most one frame waits behind what is being sent;
+    // a newer frame replaces a waiting one.
+    void WriteFrame(const QByteArray& frame);
+    // Push everything queued onto the line and wait until it has been
+    // transmitted at the current speed (bounded: never hangs on a dead port).
+    void Drain(int timeoutMs = 1000);
+
+    QByteArray ReadAll();                   // everything received and pending
+
+signals:
+    void DataAvailable();
+
+private:
+    void pump();
+    struct Item { QByteArray bytes; bool frame; };
+    QSerialPort* port_;
+    QTimer* pumpTimer_;
+    std::deque<Item> queue_;
+    int index_ = -1;
+    int speedSetting_ = 8;
+};
+
+} // namespace serial
