@@ -1,0 +1,109 @@
+// The output frame: levels mixed by the crossfader, scaled by the grand
+// master, converted to DMX values and stored at every patched address.
+#include "console/win_main.h"
+#include "platform/framework/numtext.h"
+#include "platform/serial/serialport.h"
+#include "showdata/module1.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Module1 {
+
+namespace {
+// Patch entries parsed once per change of their text, not once per frame.
+struct PatchCache {
+    std::array<QString, 25> text;
+    std::array<std::vector<int>, 25> addresses;
+    std::array<bool, 25> valid{};
+};
+PatchCache& patchCache()
+{
+    static PatchCache cache;
+    return cache;
+}
+
+const std::vector<int>& addressesOf(int channel)
+{
+    PatchCache& c = patchCache();
+    if (!c.valid[channel] || c.text[channel] != patch[channel]) {
+        c.text[channel] = patch[channel];
+        c.valid[channel] = true;
+        auto& out = c.addresses[channel];
+        out.clear();
+        for (const auto piece : QStringView(patch[channel]).split(u',')) {
+            const int a = fw::CInt(fw::Val(piece));
+            // An address outside the frame names nothing and is skipped.
+            if (a >= 1 && a <= 512) out.push_back(a);
+        }
+    }
+    return c.addresses[channel];
+}
+
+int scaled(int b, int c, float x, float g)
+{
+    const float xb = x * static_cast<float>(b);
+    const double mixed = static_cast<double>(xb) + (1.0 - static_cast<double>(x)) * c;
+    const int m = fw::RoundHalfAway(mixed);
+    const double v = m * static_cast<double>(g) / 100 * 255;
+    return std::clamp(fw::RoundHalfAway(v), 0, 255);
+}
+
+const char kHexDigits[] = "0123456789ABCDEF";
+} // namespace
+
+int frameValue(int b, int c, int x, int g)
+{
+    const float gf = static_cast<float>((100.0 - g) / 100.0);
+    const float xf = static_cast<float>((255.0 - x) / 255.0);
+    return scaled(b, c, xf, gf);
+}
+
+void updateLevels()
+{
+    WinMain* w = WinMain::instance();
+    const int G = std::clamp(w->slGrandMaster->value(), 0, 100);
+    const int X = std::clamp(w->slXfader->value(), 0, 255);
+    const float g = static_cast<float>((100.0 - G) / 100.0);
+    const float x = static_cast<float>((255.0 - X) / 255.0);
+    const int channels = std::min(numChannels, 24);
+    for (int i = 1; i <= channels; ++i) {
+        const int v = scaled(blindLevel[i], chanLevel[i], x, g);
+        for (int a : addressesOf(i)) DMXdata[a] = v;
+    }
+    sendDMX();
+}
+
+QByteArray frameCommand(const std::array<int, 513>& data, int top)
+{
+    top = std::clamp(top, 0, 512);
+    QByteArray cmd;
+    cmd.reserve(4 + top * 3 + 1);
+    cmd.append("W 0 ", 4);
+    for (int i = 1; i <= top; ++i) {
+        const int d = std::clamp(data[i], 0, 255);
+        if (d >= 16) cmd.append(kHexDigits[d >> 4]);
+        cmd.append(kHexDigits[d & 15]);
+        cmd.append(' ');
+    }
+    cmd.append('\r');
+    return cmd;
+}
+
+void sendDMX()
+{
+    WinMain* w = WinMain::instance();
+    const int top = std::clamp(topDMXchannel, 0, 512);
+    QString monitor;
+    monitor.reserve(top * 4);
+    for (int i = 1; i <= top; ++i) {
+        monitor += QLatin1Char(' ');
+        monitor += QString::number(std::clamp(DMXdata[i], 0, 255));
+    }
+    const QByteArray cmd = frameCommand(DMXdata, top);
+    w->Serial1->WriteFrame(cmd);
+    w->lblOutput->setText(monitor);
+    w->lblUSB->setText(QString::fromLatin1(cmd));
+}
+
+} // namespace Module1

@@ -1,0 +1,128 @@
+#include "console_fixture.h"
+
+#include "app/app.h"
+#include "console/menubar.h"
+#include "console/win_main.h"
+#include "cuelist/win_cuelist.h"
+#include "platform/framework/listbox.h"
+#include "platform/framework/ticks.h"
+#include "showdata/module1.h"
+
+#include <QSlider>
+#include <QTest>
+
+QApplication* tvCreateApplication(int& argc, char** argv) { return new App(argc, argv); }
+
+void ConsoleTest::SetUp()
+{
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    if (withEmulator) {
+        emu = std::make_unique<DmxEmulator>();
+        qputenv("TARVELIN_SERIAL_PORTS", emu->slavePath().toLocal8Bit());
+    } else {
+        qputenv("TARVELIN_SERIAL_PORTS", "");
+    }
+    dialogs = std::make_unique<DialogAnswerer>();
+    fw::SetTickSource([this] { return clock_; });
+    Module1::initialise();
+    if (startInSetUp) startConsole();
+}
+
+void ConsoleTest::startConsole()
+{
+    MenuBar1::instance();
+    WinMain::instance()->show();
+    QCoreApplication::processEvents();
+}
+
+void ConsoleTest::TearDown()
+{
+    if (WinMain::exists()) WinMain::instance()->Timer1->stop();
+    fw::SetTickSource({});
+}
+
+WinMain* ConsoleTest::win() const { return WinMain::instance(); }
+WinCueList* ConsoleTest::cueList() const { return WinCueList::instance(); }
+
+void ConsoleTest::tick(int n)
+{
+    for (int k = 0; k < n; ++k) {
+        ++clock_;
+        if (win()->Timer1->isActive()) win()->Timer1_Action();
+    }
+}
+
+std::vector<DmxEmulator::Command> ConsoleTest::sent() { return emu ? emu->take() : std::vector<DmxEmulator::Command>{}; }
+
+std::vector<int> ConsoleTest::frameValues(const QByteArray& cmd)
+{
+    std::vector<int> out;
+    const QList<QByteArray> parts = cmd.split(' ');
+    // "W", "0", values..., "" (the blank after the last value)
+    for (qsizetype i = 2; i < parts.size(); ++i) {
+        if (parts[i].isEmpty()) continue;
+        bool ok = false;
+        out.push_back(parts[i].toInt(&ok, 16));
+        EXPECT_TRUE(ok) << "not a hex value: " << parts[i].constData();
+    }
+    return out;
+}
+
+std::vector<std::vector<int>> ConsoleTest::frames()
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& c : sent())
+        if (c.text.startsWith("W 0 ")) out.push_back(frameValues(c.text));
+    return out;
+}
+
+void ConsoleTest::click(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void ConsoleTest::clickNamed(const char* name)
+{
+    auto* w = win()->findChild<QWidget*>(QString::fromLatin1(name));
+    if (!w) w = cueList()->findChild<QWidget*>(QString::fromLatin1(name));
+    click(w);
+}
+
+void ConsoleTest::typeKeys(QWidget* target, const QString& keys)
+{
+    for (QChar c : keys) {
+        if (c == QChar(13)) QTest::keyClick(target, Qt::Key_Return);
+        else QTest::keyClicks(target, QString(c));
+    }
+}
+
+void ConsoleTest::moveFader(int index, int level)
+{
+    QSlider* s = win()->Slider1[index];
+    // The operator drags the fader: the slider moves as the mouse does.
+    s->setSliderDown(true);
+    s->setSliderPosition(100 - level);
+    s->setSliderDown(false);
+}
+
+void ConsoleTest::addCue(const QString& number, const QString& name, const QString& time,
+                         const QString& follow, const std::vector<int>& levels)
+{
+    fw::ListBox* list = cueList()->ListBox1;
+    list->AddRow(number);
+    const int r = list->LastIndex();
+    list->SetCell(r, 1, name);
+    list->SetCell(r, 2, time);
+    list->SetCell(r, 3, follow);
+    for (int i = 0; i < 24; ++i)
+        list->SetCell(r, 4 + i, QString::number(i < static_cast<int>(levels.size()) ? levels[i] : 0));
+}
+
+QStringList ConsoleTest::row(int r) const
+{
+    QStringList out;
+    fw::ListBox* list = cueList()->ListBox1;
+    for (int c = 0; c < list->ColumnCount(); ++c) out << list->Cell(r, c);
+    return out;
+}

@@ -57,6 +57,10 @@ private:
     void run();
     void feed(const char* data, size_t n, int baud);
     void apply(const QByteArray& cmd);
+    void wake();
+    void stopThread();
+    bool masterIdle() const;
+    static void pumpEvents();
 
     int master_ = -1;
     QString slavePath_;
@@ -71,4 +75,8 @@ private:
     std::vector<uint8_t> memory_;
     QByteArray queryReply_;
     int wakeFd_[2] = {-1, -1};
+    int slave_ = -1;          // our own hold on the slave; sync bytes go in here
+    bool busy_ = false;       // the reader has read bytes not yet split (mu_)
+    uint64_t syncSent_ = 0;   // sync bytes written (mu_)
+    uint64_t syncSeen_ = 0;   // sync bytes the reader has seen (mu_)
 };

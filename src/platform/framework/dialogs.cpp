@@ -1,0 +1,74 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace fw {
+
+namespace {
+DialogAnswerer& answerer()
+{
+    static DialogAnswerer a;
+    return a;
+}
+int showing = 0;
+
+struct Showing {
+    Showing() { ++showing; }
+    ~Showing() { --showing; }
+};
+} // namespace
+
+void SetDialogAnswerer(DialogAnswerer a) { answerer() = std::move(a); }
+
+bool DialogShowing() { return showing > 0; }
+
+MsgResult MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon)
+{
+    Showing guard;
+    if (answerer()) {
+        DialogRequest r;
+        r.kind = DialogRequest::Kind::Message;
+        r.text = text;
+        r.title = title;
+        r.buttons = buttons;
+        r.icon = icon;
+        return answerer()(r).result;
+    }
+    QMessageBox box(icon == MsgIcon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon,
+                    title, text,
+                    buttons == MsgButtons::OkCancel ? (QMessageBox::Ok | QMessageBox::Cancel)
+                                                    : QMessageBox::Ok,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+}
+
+QString GetOpenFile(const QString& title, const QString& filter)
+{
+    Showing guard;
+    if (answerer()) {
+        DialogRequest r;
+        r.kind = DialogRequest::Kind::OpenFile;
+        r.title = title;
+        r.filter = filter;
+        return answerer()(r).path;
+    }
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
+}
+
+QString GetSaveFile(const QString& title, const QString& suggestedName, const QString& filter)
+{
+    Showing guard;
+    if (answerer()) {
+        DialogRequest r;
+        r.kind = DialogRequest::Kind::SaveFile;
+        r.title = title;
+        r.filter = filter;
+        r.suggested = suggestedName;
+        return answerer()(r).path;
+    }
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedName, filter);
+}
+
+} // namespace fw

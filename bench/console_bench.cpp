@@ -1,0 +1,97 @@
+// Output frame, fade tick and cue list figures. The port is left closed, so
+// the kernel's write is not part of the figures.
+#include "console/menubar.h"
+#include "console/win_main.h"
+#include "cuelist/win_cuelist.h"
+#include "platform/framework/listbox.h"
+#include "platform/framework/ticks.h"
+#include "showdata/module1.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int clockNow = 1000;
+
+void patchAddresses(int top)
+{
+    Module1::setTopDMX(top);
+    // Spread the addresses over the 24 channels.
+    for (int i = 1; i <= 24; ++i) Module1::patch[i].clear();
+    for (int a = 1; a <= top; ++a) {
+        QString& p = Module1::patch[(a - 1) % 24 + 1];
+        if (!p.isEmpty()) p += QLatin1Char(',');
+        p += QString::number(a);
+    }
+}
+
+void BM_OutputFrame(benchmark::State& state)
+{
+    patchAddresses(static_cast<int>(state.range(0)));
+    int level = 0;
+    for (auto _ : state) {
+        Module1::chanLevel[1] = level;
+        level = (level + 1) % 101;
+        Module1::updateLevels();
+    }
+}
+BENCHMARK(BM_OutputFrame)->Arg(24)->Arg(512);
+
+void BM_FadeTick(benchmark::State& state)
+{
+    patchAddresses(24);
+    WinMain* w = WinMain::instance();
+    for (int i = 1; i <= 24; ++i) Module1::blindLevel[i] = 100;
+    w->lblFadeTime->setText(QStringLiteral("1000"));
+    w->doGo();
+    for (auto _ : state) {
+        ++clockNow;
+        w->Timer1_Action();
+        if (!w->Timer1->isActive()) {
+            state.PauseTiming();
+            w->lblFadeTime->setText(QStringLiteral("1000"));
+            w->doGo();
+            state.ResumeTiming();
+        }
+    }
+    w->Timer1->stop();
+}
+BENCHMARK(BM_FadeTick);
+
+void BM_FillAndSortCueList(benchmark::State& state)
+{
+    fw::ListBox* list = WinCueList::instance()->ListBox1;
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        list->DeleteAllRows();
+        for (int r = 0; r < rows; ++r) {
+            // Numbers out of order, so the sort has work to do.
+            list->AddRow(QString::number((r * 7919) % rows + 1));
+            const int row = list->LastIndex();
+            list->SetCell(row, 1, QStringLiteral("Cue"));
+            list->SetCell(row, 2, QStringLiteral("3"));
+            for (int c = 4; c < 28; ++c) list->SetCell(row, c, QStringLiteral("50"));
+        }
+        list->Sort();
+        benchmark::DoNotOptimize(list->Cell(0, 0));
+    }
+}
+BENCHMARK(BM_FillAndSortCueList)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TARVELIN_SERIAL_PORTS", "");
+    QApplication app(argc, argv);
+    fw::SetTickSource([] { return clockNow; });
+    Module1::initialise();
+    MenuBar1::instance();
+    WinMain::instance();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The application object. Every error that no handler catches ends here and
+// is reported to the operator with its call stack.
+#include <QApplication>
+#include <QStringList>
+
+// Where operators send error reports.
+inline constexpr const char* kSupportAddress = "support@tarvelin.example";
+
+class App : public QApplication {
+    Q_OBJECT
+public:
+    App(int& argc, char** argv);
+
+    // The single application object.
+    static App* instance();
+
+    // Reports an uncaught error; returns false (not handled) and ends the program.
+    bool Event_UnhandledException(const QString& message, const QStringList& stack);
+
+    // The text of the report: "ERROR: " + message + six blanks + the support
+    // line + CR, then one " " + line + CR per call-stack entry.
+    static QString errorText(const QString& message, const QStringList& stack);
+
+    // The call stack recorded when the error being handled was thrown.
+    static QStringList lastThrowStack();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

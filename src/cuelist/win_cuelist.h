@@ -1,0 +1,81 @@
+#pragma once
+// The cue list window. Its list is the show's only store of cues: one row is
+// one cue, every cell holds text (number, name, fade time, follow wait, then
+// one level per channel).
+#include <QMainWindow>
+
+class QLabel;
+class QPushButton;
+namespace fw { class ListBox; }
+
+class WinCueList : public QMainWindow {
+    Q_OBJECT
+public:
+    static WinCueList* instance();
+    static bool exists();
+
+    QPushButton* btnSaveCue = nullptr;
+    fw::ListBox* ListBox1 = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnToLive = nullptr;
+    QPushButton* btnToBlind = nullptr;
+    QPushButton* btnDeleteCue = nullptr;
+
+    // Control handlers.
+    void btnSaveCue_Action();
+    void ListBox1_DoubleClick();
+    int ListBox1_CompareRows(int row1, int row2, int column);
+    bool ListBox1_CellClick(int row, int column);
+    void ListBox1_CellAction(int row, int column);
+    void btnSave_Action();
+    void btnLoad_Action();
+    void btnToLive_Action();
+    void btnToBlind_Action();
+    void btnDeleteCue_Action();
+
+    void AddMenuHandlers();
+    void Event_Open();
+    void Event_Resized();
+    bool Event_KeyDown(const QString& key);
+
+    // Menu handlers.
+    bool _CuesRecord_Action();
+    bool _FileOpen_Action();
+    bool _FileSave_Action();
+    bool _FadersBlind_Action();
+    bool _FadersLive_Action();
+    bool _FileNewShow_Action();
+    bool _FileSaveAs_Action();
+    bool _HelpHelp_Action();
+    bool _HelpAbout_Action();
+    bool _CuesGo_Action();
+    bool _EditConfig_Action();
+    bool _EditConfigMIDI_Action();
+    bool _CuesDelete_Action();
+    bool _CuesExport_Action();
+
+    // Cue operations.
+    void recordCue(double x);
+    void newShow();
+    void doToLive();
+    void doToBlind();
+    void deleteCue();
+
+    // The console's shut-down closes the window; nothing else can.
+    void shutDown();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    WinCueList();
+    void createControls();
+    bool shuttingDown_ = false;
+};
+
+// The level a cue cell holds: its number made whole, limited to 0..100.
+int cueRowLevel(const QString& cell);

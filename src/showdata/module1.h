@@ -1,0 +1,76 @@
+#pragma once
+// The console's shared state: the module-wide variables that every part of
+// the console reads and writes directly, and the routines hosted here.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+
+namespace Module1 {
+
+// Levels and output
+inline int numChannels = 0;                  // set to 24 when the console opens
+inline std::array<int, 513> chanLevel{};     // live levels, index = channel 1..numChannels
+inline std::array<int, 513> blindLevel{};    // blind levels, index = channel
+inline std::array<int, 513> DMXdata{};       // output frame, index = DMX address 1..512
+inline int liveMode = 1;                     // 1 live, 0 blind
+inline bool enableFaders = true;             // gate: fader changes move groups / refresh output
+inline bool enableXfader = true;             // gate: crossfader changes refresh output
+inline std::array<int, 513> lastFaderLevel{}; // index = fader 0..23
+
+// Patch and labels
+inline std::array<QString, 25> patch;        // index = channel 1..24: "1,5,9"
+inline int topDMXchannel = 24;               // addresses per output frame, from address 1
+inline std::array<QString, 25> faderLabel;   // index = fader 0..23 (24: reader's spare field)
+
+// Show and port settings
+inline QString currentShowPath;
+inline QString currentShowFilename;
+inline bool showChanged = false;
+inline int currentCueIndex = 0;
+inline int currentPortNumber = 0;
+inline bool serialPortInitialized = false;
+
+// Modes, fader groups and blackout
+inline bool inBlackout = false;
+inline std::array<int, 25> blackoutBuffer{};
+inline std::array<bool, 25> selectedChannel{};
+
+// Fade timing
+inline int startTime = 0;
+inline double fadeLength = 0;
+inline double followLength = 0;
+inline bool doingFollow = false;
+inline QString currentFollow;
+
+// Command line
+inline int cmdLevel = 0;
+inline QString currentCmdChannels;
+
+// MIDI
+inline bool MIDIenabled = false;
+inline QHash<QString, QVariant> MIDIdict;    // key: first five characters of a MIDI string
+inline QStringList actions;
+inline QString MIDIinputStr;
+
+// Gives every variable its initial value (before any window exists).
+void initialise();
+
+// Recomputes the output frame from the levels, crossfader, grand master and
+// patch, and sends it.
+void updateLevels();
+// Sends the current frame as one write command.
+void sendDMX();
+// Sets the frame length and tells the interface its channel count.
+void setTopDMX(int n);
+
+// The frame's write command for addresses 1..top: "W 0 " + hex values each
+// followed by a blank + CR. Values are clamped to 0..255.
+QByteArray frameCommand(const std::array<int, 513>& data, int top);
+
+// Value 0..255 of a level mixed from blind b and live c at crossfader x
+// (0..255) and grand master g (0..100).
+int frameValue(int b, int c, int x, int g);
+
+} // namespace Module1

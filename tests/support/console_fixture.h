@@ -1,0 +1,58 @@
+#pragma once
+// The console built offscreen and wired to an emulated DMX interface, with a
+// hand-advanced tick clock and an answerer for every dialog.
+#include "dialog_answerer.h"
+#include "dmx_emulator.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class WinMain;
+class WinCueList;
+class QWidget;
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the console (the console window and the windows it opens).
+    // SetUp does it unless a test sets startInSetUp = false first in its
+    // constructor.
+    void startConsole();
+    bool startInSetUp = true;
+    bool withEmulator = true;
+
+    WinMain* win() const;
+    WinCueList* cueList() const;
+
+    // The tick clock: advance by n ticks, running the fade timer's handler
+    // once per tick while the timer is on.
+    void tick(int n = 1);
+    int now() const { return clock_; }
+
+    // Commands the emulator received since the last call.
+    std::vector<DmxEmulator::Command> sent();
+    // Only the live frames among them, as their values.
+    std::vector<std::vector<int>> frames();
+    static std::vector<int> frameValues(const QByteArray& writeCommand);
+
+    // Operator actions.
+    void click(QWidget* w);
+    void clickNamed(const char* objectName);
+    void typeKeys(QWidget* target, const QString& keys);
+    void moveFader(int index, int level); // as a drag would: one change
+    // Rows of the cue list: (number, name, time, follow, 24 levels).
+    void addCue(const QString& number, const QString& name, const QString& time,
+                const QString& follow, const std::vector<int>& levels);
+    QStringList row(int r) const;
+
+    std::unique_ptr<DmxEmulator> emu;
+    std::unique_ptr<DialogAnswerer> dialogs;
+    QTemporaryDir home;
+
+private:
+    int clock_ = 1000;
+};
