@@ -4,6 +4,8 @@
 // comparison for sorting, a click can open an editor on one cell, and the
 // program chooses cell colours. Used by the cue list, patch and MIDI windows.
 #include <QColor>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -13,6 +15,7 @@
 namespace fw {
 
 class ListBoxModel;
+class ListBoxDelegate;
 
 class ListBox : public QTableView {
     Q_OBJECT
@@ -79,17 +82,31 @@ signals:
     void SelectionChanged();
 
 private:
-    ListBoxModel* model_;
-    CompareRows compare_;
-    CellClickHook cellClick_;
-    int sortColumn_ = 0;
-    int lastAdded_ = -1;
     friend class ListBoxModel;
     friend class ListBoxDelegate;
+
+    ListBoxModel* model_;
+    ListBoxDelegate* delegate_;
+    CompareRows compare_;
+    CellClickHook cellClick_;
     CellColour background_;
     CellColour textColour_;
+    int sortColumn_ = 0;
+    int lastAdded_ = -1;
+    QVector<int> widths_;                   // widths asked for, by column; -1 = not set
+    QPointer<QWidget> editor_;              // the running edit, if any
+    QPersistentModelIndex editIndex_;       // the cell it edits
+    bool pressConsumed_ = false;            // the cell-click hook took the last press
+    bool quietSelection_ = false;           // no SelectionChanged while set
+
+    void CancelEdit();                      // ends a running edit without storing
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };
 
 } // namespace fw
