@@ -43,14 +43,15 @@ void BM_FadeTick(benchmark::State& state)
     patchAddresses(24);
     WinMain* w = WinMain::instance();
     for (int i = 1; i <= 24; ++i) Module1::blindLevel[i] = 100;
-    w->lblFadeTime->setText(QStringLiteral("1000"));
+    // A two-second fade moves the crossfader on every tick.
+    w->lblFadeTime->setText(QStringLiteral("2"));
     w->doGo();
     for (auto _ : state) {
         ++clockNow;
         w->Timer1_Action();
         if (!w->Timer1->isActive()) {
             state.PauseTiming();
-            w->lblFadeTime->setText(QStringLiteral("1000"));
+            w->lblFadeTime->setText(QStringLiteral("2"));
             w->doGo();
             state.ResumeTiming();
         }
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     fw::SetTickSource([] { return clockNow; });
     Module1::initialise();
+    Module1::currentPortNumber = -1; // no port: the kernel's write is left out
     MenuBar1::instance();
     WinMain::instance();
     benchmark::Initialize(&argc, argv);

@@ -71,7 +71,13 @@ MenuBar1::MenuBar1()
                 a->setCheckable(true);
             if (name == QLatin1String("FileQuit")) {
                 a->setMenuRole(QAction::QuitRole);
-                connect(a, &QAction::triggered, qApp, [] { QApplication::closeAllWindows(); });
+                // Quitting always runs the console's shut-down, which closes
+                // every other window.
+                connect(a, &QAction::triggered, this, [] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->objectName() == QLatin1String("WinMain")) w->close();
+                    QCoreApplication::quit();
+                });
             } else {
                 connect(a, &QAction::triggered, this, [this, name] { choose(name); });
             }

@@ -134,6 +134,9 @@ WinMain::WinMain()
     // 3. the controls, then 4. the menu handlers; the Open handler follows
     // from instance() once every control exists.
     createControls();
+    // The window has its final, fixed size before the Open handler runs (the
+    // cue list window is placed by it).
+    layout()->activate();
     AddMenuHandlers();
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 namespace {
 WinCueList* theWindow = nullptr;
@@ -158,7 +159,13 @@ void WinCueList::Event_Resized()
 void WinCueList::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (ListBox1) Event_Resized();
+    if (ListBox1 && shown_) Event_Resized();
+}
+
+void WinCueList::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    shown_ = true;
 }
 
 bool WinCueList::Event_KeyDown(const QString& key)

@@ -70,11 +70,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     WinCueList();
     void createControls();
     bool shuttingDown_ = false;
+    bool shown_ = false; // sizes chosen by the operator follow only after the first show
 };
 
 // The level a cue cell holds: its number made whole, limited to 0..100.

@@ -74,36 +74,53 @@ void updateLevels()
     sendDMX();
 }
 
-QByteArray frameCommand(const std::array<int, 513>& data, int top)
+namespace {
+// Writes the command into buf (large enough for 512 values); returns its length.
+int writeCommand(char* buf, const std::array<int, 513>& data, int top)
 {
-    top = std::clamp(top, 0, 512);
-    QByteArray cmd;
-    cmd.reserve(4 + top * 3 + 1);
-    cmd.append("W 0 ", 4);
+    char* p = buf;
+    *p++ = 'W';
+    *p++ = ' ';
+    *p++ = '0';
+    *p++ = ' ';
     for (int i = 1; i <= top; ++i) {
         const int d = std::clamp(data[i], 0, 255);
-        if (d >= 16) cmd.append(kHexDigits[d >> 4]);
-        cmd.append(kHexDigits[d & 15]);
-        cmd.append(' ');
+        if (d >= 16) *p++ = kHexDigits[d >> 4];
+        *p++ = kHexDigits[d & 15];
+        *p++ = ' ';
     }
-    cmd.append('\r');
-    return cmd;
+    *p++ = '\r';
+    return static_cast<int>(p - buf);
+}
+constexpr int kCommandMax = 4 + 512 * 3 + 1;
+} // namespace
+
+QByteArray frameCommand(const std::array<int, 513>& data, int top)
+{
+    char buf[kCommandMax];
+    return QByteArray(buf, writeCommand(buf, data, std::clamp(top, 0, 512)));
 }
 
 void sendDMX()
 {
     WinMain* w = WinMain::instance();
     const int top = std::clamp(topDMXchannel, 0, 512);
-    QString monitor;
-    monitor.reserve(top * 4);
+    // The monitor line: a blank and the decimal value of every address.
+    char monitor[512 * 4];
+    char* m = monitor;
     for (int i = 1; i <= top; ++i) {
-        monitor += QLatin1Char(' ');
-        monitor += QString::number(std::clamp(DMXdata[i], 0, 255));
+        const int d = std::clamp(DMXdata[i], 0, 255);
+        *m++ = ' ';
+        if (d >= 100) *m++ = static_cast<char>('0' + d / 100);
+        if (d >= 10) *m++ = static_cast<char>('0' + d / 10 % 10);
+        *m++ = static_cast<char>('0' + d % 10);
     }
-    const QByteArray cmd = frameCommand(DMXdata, top);
+    char buf[kCommandMax];
+    const int n = writeCommand(buf, DMXdata, top);
+    const QByteArray cmd(buf, n);
     w->Serial1->WriteFrame(cmd);
-    w->lblOutput->setText(monitor);
-    w->lblUSB->setText(QString::fromLatin1(cmd));
+    w->lblOutput->setText(QString::fromLatin1(monitor, m - monitor));
+    w->lblUSB->setText(QString::fromLatin1(buf, n));
 }
 
 } // namespace Module1

@@ -26,8 +26,10 @@ TEST_F(Faders, OneChangeWritesTheLevelTheLabelAndOneFrame)
     const auto f = frames();
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(f[0][2], 102);
-    for (int i = 1; i <= 24; ++i)
-        if (i != 3) EXPECT_EQ(Module1::chanLevel[i], 0);
+    for (int i = 1; i <= 24; ++i) {
+        if (i == 3) continue;
+        EXPECT_EQ(Module1::chanLevel[i], 0);
+    }
 }
 
 TEST_F(Faders, AGroupFollowsAnyFaderWithOneFramePerMove)

@@ -7,7 +7,9 @@
 #include "platform/framework/listbox.h"
 #include "showdata/module1.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -21,9 +23,11 @@ protected:
     void editCell(int r, int c, const QString& text)
     {
         const QRect rect = list()->visualRect(list()->model()->index(r, c));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        // Clicks far enough apart in time that two of them are no double-click.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center(),
+                          QApplication::doubleClickInterval() + 1);
         ASSERT_TRUE(list()->IsEditing()) << "no editor on " << r << "," << c;
-        auto* editor = list()->findChild<QLineEdit*>();
+        auto* editor = qobject_cast<QLineEdit*>(list()->indexWidget(list()->model()->index(r, c)));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClicks(editor, text);

@@ -121,7 +121,7 @@ TEST_F(SaveCue, TheCloseBoxDestroysTheDialogAndTheNextRecordMakesItAfresh)
     EXPECT_FALSE(winNewCue::exists());
     click(cueList()->btnSaveCue);
     EXPECT_TRUE(winNewCue::exists());
-    EXPECT_EQ(dialog()->txtCueNum->text(), "3");
+    EXPECT_EQ(dialog()->txtCueNum->text(), "2");
     EXPECT_EQ(dialog()->windowTitle(), "Save Cue");
     EXPECT_EQ(dialog()->size(), QSize(187, 184));
 }

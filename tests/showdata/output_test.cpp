@@ -101,6 +101,8 @@ TEST_F(Output, MovingAFaderSendsOneFrameAndMirrorsIt)
 TEST_F(Output, PatchWithSeveralAddressesAndBadPieces)
 {
     Module1::patch[1] = QStringLiteral("1,5,9,30");
+    Module1::patch[5].clear(); // channels 5 and 9 would win their own addresses
+    Module1::patch[9].clear();
     Module1::patch[2] = QStringLiteral("0,600,-3,abc,2.7,");
     sent();
     moveFader(0, 100);
@@ -208,11 +210,14 @@ TEST_F(Output, LiveFramesNeverLagBehindASlowLink)
 
 class OutputNoPort : public ConsoleTest {
 protected:
-    OutputNoPort() { withEmulator = false; }
+    OutputNoPort() { startInSetUp = false; }
 };
 
 TEST_F(OutputNoPort, NoPortMeansNoSetUpAndTheSetupWindow)
 {
+    Module1::currentPortNumber = -1; // no port chosen yet
+    startConsole();
+    EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(Module1::serialPortInitialized);
     EXPECT_TRUE(winConfig::instance()->isVisible());
     win()->initSerialPort();

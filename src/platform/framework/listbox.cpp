@@ -574,6 +574,17 @@ void ListBox::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    if (index.isValid() && editor_ && editIndex_ == index) {
+        // The hook opened an editor on the clicked cell and let the click go
+        // on: select the row as a click does, without taking the focus from
+        // the editor (losing it would end the edit at once).
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        editor_->setFocus();
+        pressConsumed_ = true;
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 
