@@ -5,6 +5,7 @@
 #include "cuelist/win_newcue.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
+#include "platform/framework/fonts.h"
 #include "platform/framework/numtext.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
@@ -27,12 +28,6 @@ const int kSliderLabelWidth[24] = {28, 28, 23, 26, 28, 28, 27, 26, 31, 34, 27, 3
 const int kChanLabelLeft[24] = {64, 92, 118, 147, 174, 197, 227, 253, 281, 307, 333, 361,
                                 387, 416, 443, 469, 497, 523, 550, 579, 604, 631, 658, 684};
 
-QFont systemFont(int pointSize)
-{
-    QFont f(QStringLiteral("System"));
-    if (pointSize > 0) f.setPointSize(pointSize);
-    return f;
-}
 
 void setTextColour(QWidget* w, QColor c)
 {
@@ -49,7 +44,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
-    l->setFont(systemFont(size));
+    l->setFont(fw::SystemFont(size));
     l->setAlignment(align);
     setTextColour(l, colour);
     return l;
@@ -78,7 +73,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, 
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
-    b->setFont(systemFont(size));
+    b->setFont(fw::SystemFont(size));
     b->setAutoDefault(false);
     b->setDefault(false);
     // No button takes the keyboard focus: the space bar is Go, and every
@@ -171,7 +166,7 @@ void WinMain::createControls()
         auto* l = new ClickLabel(QString::number(i + 1), ground);
         l->setObjectName(QStringLiteral("chanLabel_%1").arg(i));
         l->setGeometry(kChanLabelLeft[i], 275, 25, 19);
-        l->setFont(systemFont(0));
+        l->setFont(fw::SystemFont(0));
         l->setAlignment(Qt::AlignCenter);
         setTextColour(l, QColor(0, 160, 0));
         l->setToolTip(i == 9 ? QStringLiteral("Select/deslect fader 10")

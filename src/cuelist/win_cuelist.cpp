@@ -2,6 +2,7 @@
 
 #include "console/menubar.h"
 #include "console/win_main.h"
+#include "platform/framework/fonts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -22,9 +23,7 @@ QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, i
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, y, w, h);
-    QFont f(QStringLiteral("System"));
-    f.setPointSize(11);
-    b->setFont(f);
+    b->setFont(fw::SystemFont(11));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
     if (!tip.isEmpty()) b->setToolTip(tip);
@@ -78,6 +77,7 @@ void WinCueList::createControls()
     ListBox1 = new fw::ListBox(ground);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setAccessibleName(QStringLiteral("Cues"));
+    ListBox1->setFont(fw::SystemFont(11));
     ListBox1->setGeometry(1, 44, 815, 246);
     ListBox1->SetColumnCount(4);
     for (int c = 0; c < 4; ++c) ListBox1->SetColumnWidth(c, c == 0 ? 50 : 100);
@@ -96,9 +96,7 @@ void WinCueList::createControls()
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(200, 26, 484, 15);
     {
-        QFont f(QStringLiteral("System"));
-        f.setPointSize(11);
-        lblStatus->setFont(f);
+        lblStatus->setFont(fw::SystemFont(11));
         QPalette p = lblStatus->palette();
         p.setColor(QPalette::WindowText, QColor(255, 255, 255));
         lblStatus->setPalette(p);

@@ -2,6 +2,7 @@
 
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/dialogs.h"
+#include "platform/framework/fonts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -14,20 +15,13 @@
 namespace {
 winNewCue* theDialog = nullptr;
 
-QFont sized(int points)
-{
-    QFont f(QStringLiteral("System"));
-    f.setPointSize(points);
-    return f;
-}
-
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  bool right = false, int size = 11)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
-    l->setFont(sized(size));
+    l->setFont(fw::SystemFont(size));
     l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, Qt::black);
@@ -42,7 +36,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, con
     e->setObjectName(QString::fromLatin1(name));
     e->setAccessibleName(label);
     e->setGeometry(x, y, w, h);
-    e->setFont(sized(11));
+    e->setFont(fw::SystemFont(11));
     return e;
 }
 
@@ -85,13 +79,13 @@ winNewCue::winNewCue() : QDialog(nullptr)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(12, 155, 69, 17);
-    btnCancel->setFont(sized(11));
+    btnCancel->setFont(fw::SystemFont(11));
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Action(); });
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(119, 154, 61, 18);
-    btnOK->setFont(sized(11));
+    btnOK->setFont(fw::SystemFont(11));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Action(); });
 }
