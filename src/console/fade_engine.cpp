@@ -30,7 +30,11 @@ void WinMain::setTime(double seconds) { lblFadeTime->setText(fw::Str(seconds)); 
 void WinMain::Timer1_Action()
 {
     if (inTimer1_) return;
-    inTimer1_ = true;
+    struct Entered {
+        bool& flag;
+        explicit Entered(bool& f) : flag(f) { flag = true; }
+        ~Entered() { flag = false; }
+    } entered(inTimer1_);
     const double e = static_cast<double>(fw::Ticks()) - Module1::startTime;
     if (Module1::doingFollow) {
         lblFollowTime->setText(fw::FormatTenths((Module1::followLength - e) / 60));
@@ -58,5 +62,4 @@ void WinMain::Timer1_Action()
             }
         }
     }
-    inTimer1_ = false;
 }

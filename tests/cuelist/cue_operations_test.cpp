@@ -207,3 +207,66 @@ TEST_F(CueOps, NewShowAsksAndLeavesTheLevelsAlone)
 }
 
 } // namespace
+
+namespace {
+
+// An operator records three looks with the faders and plays them back.
+class Show : public ConsoleTest {
+protected:
+    void doubleClickRow(int r)
+    {
+        fw::ListBox* list = cueList()->ListBox1;
+        const QRect rect = list->visualRect(list->model()->index(r, 0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+};
+
+TEST_F(Show, RecordThreeCuesAndPlayThemBack)
+{
+    fw::ListBox* list = cueList()->ListBox1;
+    const struct {
+        const char* number;
+        const char* name;
+        int channel;
+    } looks[] = {{"1", "Warm", 1}, {"2", "Cold", 2}, {"3", "Both", 3}};
+    for (const auto& look : looks) {
+        click(win()->pbAllOut);
+        moveFader(look.channel - 1, 100);
+        click(cueList()->btnSaveCue);
+        winNewCue* d = winNewCue::instance();
+        for (auto [field, text] : {std::pair{d->txtCueNum, look.number}, std::pair{d->txtCueName, look.name},
+                                   std::pair{d->txtFadeTime, "1"}, std::pair{d->txtFollow, ""}}) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, QString::fromLatin1(text));
+        }
+        QTest::keyClick(d->txtCueNum, Qt::Key_Return); // the default button
+        EXPECT_FALSE(d->isVisible());
+    }
+    ASSERT_EQ(list->ListCount(), 3); // cue 1 was overwritten in place
+    EXPECT_EQ(list->Cell(0, 1), "Warm");
+
+    click(win()->pbAllOut);
+    list->SetListIndex(0);
+    doubleClickRow(0);              // "Warm" live...
+    click(cueList()->btnToBlind);   // ...and in blind, as a loaded show starts
+    click(win()->pbLoadNext);
+    EXPECT_EQ(win()->lblNextCue->text(), "2 Cold");
+    sent();
+    click(win()->pbGo);
+    tick(60);
+    const auto f = frames();
+    ASSERT_EQ(f.size(), 60u);
+    EXPECT_EQ(f[29][0], 128); // halfway: both at half
+    EXPECT_EQ(f[29][1], 128);
+    EXPECT_EQ(f.back()[0], 0);
+    EXPECT_EQ(f.back()[1], 255);
+    EXPECT_EQ(win()->lblCurrCue->text(), "2 Cold");
+    EXPECT_EQ(win()->lblNextCue->text(), "3 Both");
+    click(win()->pbGo);
+    tick(60);
+    EXPECT_EQ(emu->byte(1), 0);
+    EXPECT_EQ(emu->byte(2), 255);
+}
+
+} // namespace
