@@ -29,7 +29,7 @@ public:
     // Waits until the console's bytes written so far have been read and
     // split (bounded by timeoutMs), then returns every command received since
     // the last take. Runs the Qt event loop meanwhile, so queued port writes
-    // go out.
+    // go out. While reading is paused it waits the whole timeout.
     std::vector<Command> take(int timeoutMs = 2000);
     // Waits until at least n commands are waiting to be taken (or timeout);
     // returns whether they arrived. Does not take them.

@@ -60,12 +60,16 @@ signals:
 
 private:
     void pump();
+    void onError(int error);
     struct Item { QByteArray bytes; bool frame; };
     QSerialPort* port_;
     QTimer* pumpTimer_;
     std::deque<Item> queue_;
     int index_ = -1;
     int speedSetting_ = 8;
+    bool dead_ = false;          // the device vanished; closing is pending
+    quint64 generation_ = 0;     // counts opens and closes
+    qint64 lineFreeAtNs_ = 0;    // steady clock: when the line has sent all handed over
 };
 
 } // namespace serial
