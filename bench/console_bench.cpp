@@ -1,14 +1,22 @@
-// Output frame, fade tick and cue list figures. The port is left closed, so
-// the kernel's write is not part of the figures.
+// Output frame, fade tick and cue list figures. The console writes to a
+// pseudo-terminal whose other side a thread drains, so the figures hold the
+// port's own queue and the write call (the kernel's copy included).
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
+#include "platform/serial/serialport.h"
 #include "showdata/module1.h"
 
 #include <QApplication>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -85,15 +93,32 @@ BENCHMARK(BM_FillAndSortCueList)->Arg(10000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TARVELIN_SERIAL_PORTS", "");
+    // A line that takes everything at once.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    qputenv("TARVELIN_SERIAL_PORTS", ptsname(master));
+    std::atomic<bool> done{false};
+    std::thread drain([&] {
+        char buf[65536];
+        while (!done && read(master, buf, sizeof buf) > 0) {
+        }
+    });
     QApplication app(argc, argv);
     fw::SetTickSource([] { return clockNow; });
     Module1::initialise();
-    Module1::currentPortNumber = -1; // no port: the kernel's write is left out
     MenuBar1::instance();
     WinMain::instance();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    done = true;
+    WinMain::instance()->Serial1->Close();
+    close(master);
+    drain.join();
     return 0;
 }
