@@ -65,6 +65,14 @@ void sendDMX();
 // Sets the frame length and tells the interface its channel count.
 void setTopDMX(int n);
 
+// Show files: with an empty path, the operator is asked with a file dialog.
+void writeShow(const QString& path = QString());
+void readShow(const QString& path = QString());
+
+// The configuration file "tarvelin.config" in the preferences folder.
+void readConfig();
+void writeConfig();
+
 // The frame's write command for addresses 1..top: "W 0 " + hex values each
 // followed by a blank + CR. Values are clamped to 0..255.
 QByteArray frameCommand(const std::array<int, 513>& data, int top);
