@@ -294,6 +294,7 @@ void WinMain::Event_Open()
     for (int i = 1; i <= Module1::numChannels; ++i) Module1::patch[i] = QString::number(i);
     Module1::currentShowFilename = QStringLiteral("default.shw");
     Module1::currentShowPath = QDir(fw::ProgramFolder()).absoluteFilePath(QStringLiteral("default.shw"));
+    Module1::readConfig();
 
     // The DMX setup window is created hidden; it lists the system's ports.
     winConfig::instance()->hide();
@@ -321,10 +322,11 @@ void WinMain::Event_Close()
     closed_ = true;
     Timer1->stop();
     TimerMIDI->stop();
-    if (Module1::showChanged) {
-        // Saving the show arrives with the show file writer.
-        fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show"));
-    }
+    if (Module1::showChanged &&
+        fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show")) ==
+            fw::MsgResult::Ok)
+        Module1::writeShow(Module1::currentShowPath);
+    Module1::writeConfig();
     Serial1->Close();
     if (winConfig::exists()) winConfig::instance()->close();
     if (WinPatch::exists()) WinPatch::instance()->close();
@@ -365,9 +367,21 @@ void WinMain::setFaderLevel(int index, int level)
 
 // --- menu handlers -------------------------------------------------------
 
-bool WinMain::_FileOpen_Action() { return false; }
-bool WinMain::_FileSave_Action() { return false; }
-bool WinMain::_FileSaveAs_Action() { return false; }
+bool WinMain::_FileOpen_Action()
+{
+    Module1::readShow();
+    return false;
+}
+bool WinMain::_FileSave_Action()
+{
+    Module1::writeShow(Module1::currentShowPath);
+    return false;
+}
+bool WinMain::_FileSaveAs_Action()
+{
+    Module1::writeShow();
+    return false;
+}
 bool WinMain::_EditConfig_Action()
 {
     auto* w = winConfig::instance();

@@ -13,8 +13,8 @@
 #include <QLineEdit>
 
 void WinCueList::btnSaveCue_Action() { recordCue(0); }
-void WinCueList::btnSave_Action() {}
-void WinCueList::btnLoad_Action() {}
+void WinCueList::btnSave_Action() { Module1::writeShow(Module1::currentShowPath); }
+void WinCueList::btnLoad_Action() { Module1::readShow(); }
 void WinCueList::btnToLive_Action() { doToLive(); }
 void WinCueList::btnToBlind_Action() { doToBlind(); }
 void WinCueList::btnDeleteCue_Action() { deleteCue(); }
@@ -141,8 +141,16 @@ bool WinCueList::_CuesRecord_Action()
     recordCue(0);
     return false;
 }
-bool WinCueList::_FileOpen_Action() { return false; }
-bool WinCueList::_FileSave_Action() { return false; }
+bool WinCueList::_FileOpen_Action()
+{
+    Module1::readShow();
+    return false;
+}
+bool WinCueList::_FileSave_Action()
+{
+    Module1::writeShow(Module1::currentShowPath);
+    return false;
+}
 bool WinCueList::_FadersBlind_Action()
 {
     WinMain::instance()->doBlind();
@@ -159,7 +167,11 @@ bool WinCueList::_FileNewShow_Action()
         newShow();
     return false;
 }
-bool WinCueList::_FileSaveAs_Action() { return false; }
+bool WinCueList::_FileSaveAs_Action()
+{
+    Module1::writeShow();
+    return false;
+}
 bool WinCueList::_HelpHelp_Action() { return false; }
 bool WinCueList::_HelpAbout_Action() { return false; }
 bool WinCueList::_CuesGo_Action()

@@ -138,7 +138,8 @@ void WinCueList::Event_Open()
     }
 
     newShow();
-    // Reading the show file arrives with the show file reader.
+    // An empty path names no file: the one-cue show stays.
+    if (!Module1::currentShowPath.isEmpty()) Module1::readShow(Module1::currentShowPath);
 
     ListBox1->SetSortedColumn(0);
     ListBox1->Sort();

@@ -4,7 +4,13 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "platform/serial/serialport.h"
+#include "cuelist/win_cuelist.h"
+#include "platform/framework/listbox.h"
 #include "showdata/module1.h"
+#include "showdata/win_config.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QLabel>
 #include <QPushButton>
@@ -117,9 +123,41 @@ TEST_F(Window, TimersPortAndStartUpState)
     EXPECT_EQ(Module1::numChannels, 24);
     EXPECT_EQ(Module1::topDMXchannel, 24);
     for (int i = 1; i <= 24; ++i) EXPECT_EQ(Module1::patch[i], QString::number(i));
-    EXPECT_TRUE(Module1::currentShowPath.endsWith("/default.shw"));
-    EXPECT_EQ(Module1::currentShowFilename, "default.shw");
     EXPECT_TRUE(MenuBar1::instance()->item("FadersLive")->isChecked());
+}
+
+class FirstRun : public ConsoleTest {
+protected:
+    FirstRun() { startInSetUp = false; }
+};
+
+TEST_F(FirstRun, NoConfigurationMeansNoPortAndTheDefaultShow)
+{
+    removeConfigFile();
+    startConsole();
+    EXPECT_EQ(Module1::currentPortNumber, -1);
+    EXPECT_EQ(Module1::currentShowFilename, "default.shw");
+    EXPECT_EQ(Module1::currentShowPath, QDir(QCoreApplication::applicationDirPath()).filePath("default.shw"));
+    EXPECT_FALSE(win()->Serial1->IsOpen());
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(winConfig::instance()->isVisible());
+    // The default show is not there yet: the one-cue show stays.
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Cant open show file: ") + Module1::currentShowPath});
+    EXPECT_EQ(cueList()->ListBox1->ListCount(), 1);
+}
+
+class StoredPort : public ConsoleTest {
+protected:
+    StoredPort() { startInSetUp = false; }
+};
+
+TEST_F(StoredPort, AnIndexBeyondTheSystemsPortsShowsTheSetupWindowWithoutAMessage)
+{
+    writeConfigFile({QString::number(serial::SystemPorts().size() + 2), "", "", "0 MIDIenabled", "0", "0"});
+    startConsole();
+    EXPECT_TRUE(winConfig::instance()->isVisible());
+    EXPECT_TRUE(dialogs->messages().isEmpty());
+    EXPECT_TRUE(sent().empty());
 }
 
 } // namespace

@@ -215,7 +215,7 @@ protected:
 
 TEST_F(OutputNoPort, NoPortMeansNoSetUpAndTheSetupWindow)
 {
-    Module1::currentPortNumber = -1; // no port chosen yet
+    removeConfigFile(); // the first run: no port chosen yet
     startConsole();
     EXPECT_TRUE(sent().empty());
     EXPECT_FALSE(Module1::serialPortInitialized);

@@ -8,6 +8,7 @@
 #include "platform/framework/ticks.h"
 #include "showdata/module1.h"
 
+#include <QFile>
 #include <QSlider>
 #include <QTest>
 
@@ -23,6 +24,7 @@ void ConsoleTest::SetUp()
         qputenv("TARVELIN_SERIAL_PORTS", "");
     }
     dialogs = std::make_unique<DialogAnswerer>();
+    writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0"});
     fw::SetTickSource([this] { return clock_; });
     Module1::initialise();
     if (startInSetUp) startConsole();
@@ -40,6 +42,17 @@ void ConsoleTest::TearDown()
     if (WinMain::exists()) WinMain::instance()->Timer1->stop();
     fw::SetTickSource({});
 }
+
+QString ConsoleTest::configPath() const { return home.filePath(QStringLiteral("tarvelin.config")); }
+
+void ConsoleTest::writeConfigFile(const QStringList& lines)
+{
+    QFile f(configPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+void ConsoleTest::removeConfigFile() { QFile::remove(configPath()); }
 
 WinMain* ConsoleTest::win() const { return WinMain::instance(); }
 WinCueList* ConsoleTest::cueList() const { return WinCueList::instance(); }

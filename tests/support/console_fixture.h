@@ -25,6 +25,12 @@ protected:
     bool startInSetUp = true;
     bool withEmulator = true;
 
+    // The configuration file the console starts with. SetUp writes one that
+    // names port 0 and no show, so no show file is read at start-up.
+    void writeConfigFile(const QStringList& lines);
+    void removeConfigFile();
+    QString configPath() const;
+
     WinMain* win() const;
     WinCueList* cueList() const;
 

@@ -1,0 +1,24 @@
+#pragma once
+// Text encodings of show files: the old "Mac Roman" 8-bit encoding, and the
+// choice between it and UTF-8 for files the console writes and reads.
+#include <QByteArray>
+#include <QString>
+
+namespace fw {
+
+// Decodes Mac Roman bytes (bytes below 0x80 are ASCII).
+QString DecodeMacRoman(const QByteArray& bytes);
+
+// Encodes text as Mac Roman; returns false (and leaves out empty) when a
+// character has no Mac Roman byte.
+bool EncodeMacRoman(const QString& text, QByteArray& out);
+
+// A file's text: UTF-8 when the bytes are valid UTF-8 and hold a non-ASCII
+// byte, Mac Roman otherwise. A UTF-8 byte-order mark is dropped.
+QString DecodeShowText(const QByteArray& bytes);
+
+// The bytes a file is written with: Mac Roman when every character fits,
+// UTF-8 otherwise (never with a byte-order mark).
+QByteArray EncodeShowText(const QString& text);
+
+} // namespace fw
