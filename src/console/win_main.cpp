@@ -1,7 +1,12 @@
 #include "console/win_main.h"
 
 #include "console/menubar.h"
+#include "console/win_about.h"
+#include "console/win_help.h"
 #include "cuelist/win_cuelist.h"
+#include "cuelist/win_export.h"
+#include "midi/win_config_midi.h"
+#include "showdata/win_label_fader.h"
 #include "cuelist/win_newcue.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
@@ -16,7 +21,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QDesktopServices>
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 WinMain* theWindow = nullptr;
@@ -328,8 +335,13 @@ void WinMain::Event_Close()
         Module1::writeShow(Module1::currentShowPath);
     Module1::writeConfig();
     Serial1->Close();
+    if (winLabelFader::exists()) winLabelFader::instance()->close();
+    if (WinConfigMIDI::exists()) WinConfigMIDI::instance()->close();
     if (winConfig::exists()) winConfig::instance()->close();
     if (WinPatch::exists()) WinPatch::instance()->close();
+    if (winExport::exists()) winExport::instance()->close();
+    if (WinHelp::exists()) WinHelp::instance()->close();
+    if (WinAbout::exists()) WinAbout::instance()->close();
     if (winNewCue::exists()) winNewCue::instance()->close();
     if (WinCueList::exists()) WinCueList::instance()->shutDown();
 }
@@ -359,6 +371,13 @@ bool WinMain::Event_KeyDown(const QString& key)
 
 void WinMain::Canvas1_Paint() { drawLabels(); }
 
+void showWindow(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 void WinMain::setFaderLevel(int index, int level)
 {
     if (index < 0 || index >= 24) return;
@@ -384,17 +403,17 @@ bool WinMain::_FileSaveAs_Action()
 }
 bool WinMain::_EditConfig_Action()
 {
-    auto* w = winConfig::instance();
-    w->show();
-    w->raise();
+    showWindow(winConfig::instance());
     return false;
 }
-bool WinMain::_EditConfigMIDI_Action() { return false; }
+bool WinMain::_EditConfigMIDI_Action()
+{
+    showWindow(WinConfigMIDI::instance());
+    return false;
+}
 bool WinMain::_EditPatch_Action()
 {
-    auto* w = WinPatch::instance();
-    w->show();
-    w->raise();
+    showWindow(WinPatch::instance());
     return false;
 }
 bool WinMain::_CuesGo_Action()
@@ -427,9 +446,23 @@ bool WinMain::_FadersBlind_Action()
     doBlind();
     return false;
 }
-bool WinMain::_FadersLabels_Action() { return false; }
-bool WinMain::_HelpAbout_Action() { return false; }
-bool WinMain::_HelpHelp_Action() { return false; }
+bool WinMain::_FadersLabels_Action()
+{
+    showWindow(winLabelFader::instance());
+    return false;
+}
+bool WinMain::_HelpAbout_Action()
+{
+    showWindow(WinAbout::instance());
+    return false;
+}
+bool WinMain::_HelpHelp_Action()
+{
+    // The help page opens in the system's browser.
+    const QString page = QDir(fw::ProgramFolder()).absoluteFilePath(QStringLiteral("tarvelinHelp.htm"));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    return false;
+}
 
-void WinMain::doExport() {}
+void WinMain::doExport() { showWindow(winExport::instance()); }
 void WinMain::TimerMIDI_Action() {}

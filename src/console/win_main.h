@@ -170,6 +170,9 @@ private:
     friend class GroupHold;
 };
 
+// Shows a window and brings it to the front (creating it first if needed).
+void showWindow(QWidget* w);
+
 // Holds the fader group still while code moves faders to stored levels (a
 // cue load, a mode switch, blackout): the group follows only faders that the
 // operator moves.

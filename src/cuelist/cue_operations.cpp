@@ -1,5 +1,8 @@
 // Recording, loading into live or blind, deleting cues and a new show.
 #include "console/menubar.h"
+#include "console/win_about.h"
+#include "console/win_help.h"
+#include "midi/win_config_midi.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_newcue.h"
@@ -172,8 +175,16 @@ bool WinCueList::_FileSaveAs_Action()
     Module1::writeShow();
     return false;
 }
-bool WinCueList::_HelpHelp_Action() { return false; }
-bool WinCueList::_HelpAbout_Action() { return false; }
+bool WinCueList::_HelpHelp_Action()
+{
+    showWindow(WinHelp::instance());
+    return false;
+}
+bool WinCueList::_HelpAbout_Action()
+{
+    showWindow(WinAbout::instance());
+    return false;
+}
 bool WinCueList::_CuesGo_Action()
 {
     WinMain::instance()->doGo();
@@ -181,12 +192,14 @@ bool WinCueList::_CuesGo_Action()
 }
 bool WinCueList::_EditConfig_Action()
 {
-    auto* w = winConfig::instance();
-    w->show();
-    w->raise();
+    showWindow(winConfig::instance());
     return false;
 }
-bool WinCueList::_EditConfigMIDI_Action() { return false; }
+bool WinCueList::_EditConfigMIDI_Action()
+{
+    showWindow(WinConfigMIDI::instance());
+    return false;
+}
 bool WinCueList::_CuesDelete_Action()
 {
     deleteCue();

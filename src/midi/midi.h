@@ -1,9 +1,37 @@
 #pragma once
-// MIDI remote control's module-wide state.
+// MIDI remote control's module-wide state and routines.
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 namespace MIDI {
 
-inline int MIDIoutput = 0; // the chosen MIDI output endpoint's reference, 0 = none
-inline int MIDIinput = 0;  // the chosen MIDI input endpoint's reference, 0 = none
+inline bool MIDIactive = false;            // the poll runs only while set
+inline int MIDIinput = 0;                  // the chosen input source's reference, 0 = none
+inline int MIDIoutput = 0;                 // the chosen output destination's reference, 0 = none
+inline int MIDIClientRef = 0;
+inline int MIDIInPortRef = 0;
+inline int MIDIOutPortRef = 0;
+inline int MIDIvirtualDestEndPoint = 0;
+inline QStringList MIDINamesSources;       // display text of each listed source
+inline QList<int> MIDIEndpointRefSource;   // its endpoint reference
+inline QStringList MIDINamesDests;
+inline QList<int> MIDIEndpointRefDest;
+inline QList<int> MIDIstartIndex = {0};    // next unread byte of input queue 0
+
+// Set-up and endpoint lists.
+void initMIDI();
+void getMIDIsources();
+void getMIDIdestinations();
+int openMIDIinput(int source);
+void createVirtualDestination(const QString& name);
+
+// Framing: bytes consumed by the message that starts at `start` of queue 0
+// (0 while it is incomplete).
+int MIDIpacketAnalysis(int start, int available);
+QString padHex(int value);
+
+// Looks a framed MIDI string up in the MIDI map and performs its action.
+void processMIDI(const QString& s);
 
 } // namespace MIDI

@@ -73,6 +73,9 @@ void readShow(const QString& path = QString());
 void readConfig();
 void writeConfig();
 
+// Fills `actions` with the names of the MIDI actions.
+void populateActions();
+
 // The frame's write command for addresses 1..top: "W 0 " + hex values each
 // followed by a blank + CR. Values are clamped to 0..255.
 QByteArray frameCommand(const std::array<int, 513>& data, int top);
