@@ -4,12 +4,16 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -88,6 +92,37 @@ void BM_FillAndSortCueList(benchmark::State& state)
 }
 BENCHMARK(BM_FillAndSortCueList)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+void fillCueList(int rows)
+{
+    fw::ListBox* list = WinCueList::instance()->ListBox1;
+    list->DeleteAllRows();
+    for (int r = 0; r < rows; ++r) {
+        list->AddRow(QString::number(r + 1));
+        const int row = list->LastIndex();
+        list->SetCell(row, 1, QStringLiteral("Cue name"));
+        list->SetCell(row, 2, QStringLiteral("3"));
+        for (int c = 4; c < 28; ++c) list->SetCell(row, c, QString::number((r + c) % 101));
+    }
+}
+
+QString showPath() { return QDir::temp().filePath(QStringLiteral("tarvelin-bench.shw")); }
+
+void BM_WriteShow(benchmark::State& state)
+{
+    fillCueList(static_cast<int>(state.range(0)));
+    for (auto _ : state) Module1::writeShow(showPath());
+}
+BENCHMARK(BM_WriteShow)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadShow(benchmark::State& state)
+{
+    fillCueList(static_cast<int>(state.range(0)));
+    Module1::writeShow(showPath());
+    for (auto _ : state) Module1::readShow(showPath());
+    QFile::remove(showPath());
+}
+BENCHMARK(BM_ReadShow)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +143,15 @@ int main(int argc, char** argv)
         while (!done && read(master, buf, sizeof buf) > 0) {
         }
     });
+    // Settings of its own: port 0 (the line above) and no stored show; every
+    // message box is answered at once.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    {
+        QFile config(home.filePath(QStringLiteral("tarvelin.config")));
+        if (config.open(QIODevice::WriteOnly)) config.write("0\n\n\n0 MIDIenabled\n0\n0\n");
+    }
+    fw::SetDialogAnswerer([](const fw::DialogRequest&) { return fw::DialogAnswer{}; });
     QApplication app(argc, argv);
     fw::SetTickSource([] { return clockNow; });
     Module1::initialise();
