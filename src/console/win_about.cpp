@@ -1,10 +1,30 @@
 #include "console/win_about.h"
 
+#include "app/app.h"
+#include "platform/framework/fonts.h"
+#include "platform/framework/numtext.h"
+
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
 
 namespace {
 WinAbout* theWindow = nullptr;
+
+QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+                 int size, Qt::Alignment alignment)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    l->setFont(fw::SystemFont(size));
+    l->setAlignment(alignment);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(pal);
+    return l;
 }
+} // namespace
 
 WinAbout* WinAbout::instance()
 {
@@ -17,13 +37,53 @@ WinAbout* WinAbout::instance()
 
 bool WinAbout::exists() { return theWindow != nullptr; }
 
-WinAbout::WinAbout() : QWidget(nullptr, Qt::Window)
+WinAbout::WinAbout()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     theWindow = this;
     setObjectName(QStringLiteral("WinAbout"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(300, 158);
+    createControls();
 }
 
-void WinAbout::Event_Open() {}
+QString WinAbout::aboutText()
+{
+    const QStringList lines = {
+        QStringLiteral("tarvelin"),
+        QString(),
+        QStringLiteral("A lighting console by the tarvelin developers"),
+        QStringLiteral("Free software, offered without warranty"),
+        QStringLiteral("Reports and questions: ") + QLatin1String(kSupportAddress),
+        QString(),
+        QStringLiteral("For use with Halvorsk Orvantic 7730-K DMX interface"),
+    };
+    return lines.join(QChar(13));
+}
+
+QString WinAbout::versionText(const QString& applicationVersion)
+{
+    const qsizetype dot = applicationVersion.lastIndexOf(QLatin1Char('.'));
+    const QString longVersion = dot < 0 ? applicationVersion : applicationVersion.left(dot);
+    const QString nonRelease = dot < 0 ? QString() : applicationVersion.mid(dot + 1);
+    return longVersion + QLatin1Char('.') + QString::number(fw::CInt(fw::Val(nonRelease)));
+}
+
+void WinAbout::createControls()
+{
+    // The text's lines are separated by carriage returns; a label breaks
+    // lines at line feeds.
+    QString shown = aboutText();
+    shown.replace(QChar(13), QChar(10));
+    StaticText1 = makeText(this, "StaticText1", {10, 6, 280, 96}, shown, 0, Qt::AlignHCenter | Qt::AlignTop);
+    StaticText2 = makeText(this, "StaticText2", {18, 122, 54, 23}, QStringLiteral("Version:"), 11,
+                           Qt::AlignRight | Qt::AlignVCenter);
+    StaticText3 = makeText(this, "StaticText3", {76, 121, 194, 25}, QStringLiteral("0"), 11,
+                           Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void WinAbout::Event_Open() { StaticText3->setText(versionText(QCoreApplication::applicationVersion())); }
 
 void WinAbout::closeEvent(QCloseEvent* event)
 {

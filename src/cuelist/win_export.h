@@ -1,6 +1,14 @@
 #pragma once
-// The export window: a range of cues into the interface's stored presets.
+// The export window: copies a range of cues into the DMX interface's stored
+// presets 1..127, one cue per preset, as write commands on the console's
+// serial port: the cue's channel levels from the preset's page start, and
+// its fade time in whole seconds in the page's last byte.
+#include <QString>
 #include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 class winExport : public QWidget {
     Q_OBJECT
@@ -9,11 +17,31 @@ public:
     static winExport* instance();
     static bool exists();
 
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLineEdit* txtFirstCue = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLineEdit* txtLastCue = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLineEdit* txtPreset = nullptr;
+    QLabel* lblMsg = nullptr;
+    QPushButton* pbCopy = nullptr;
+
     void Event_Open();
+    // The row of the first cue whose number is the text exactly as typed;
+    // -1 when the text is no number above 0 or no row has it.
+    int cueExist(const QString& number) const;
+    void pbCopy_Action();
+
+    // The preset bytes of a cue's cells: a level 0..100 (clamped) as 0..255,
+    // and the fade time in whole seconds, 0..255. Halves round away from zero.
+    static int levelByte(const QString& cell);
+    static int fadeByte(const QString& cell);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     winExport();
+    void createControls();
 };
