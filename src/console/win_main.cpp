@@ -5,6 +5,7 @@
 #include "console/win_help.h"
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_export.h"
+#include "midi/midi.h"
 #include "midi/win_config_midi.h"
 #include "showdata/win_label_fader.h"
 #include "cuelist/win_newcue.h"
@@ -320,6 +321,7 @@ void WinMain::Event_Open()
         }
     }
 
+    if (Module1::MIDIenabled) MIDI::initMIDI();
     WinCueList::instance()->show();
 }
 
@@ -465,4 +467,3 @@ bool WinMain::_HelpHelp_Action()
 }
 
 void WinMain::doExport() { showWindow(winExport::instance()); }
-void WinMain::TimerMIDI_Action() {}

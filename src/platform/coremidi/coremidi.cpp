@@ -1,1 +1,1095 @@
-// (being written)
+// The CoreMIDI-shaped API over JACK. See coremidi.h for the model.
+#include "platform/coremidi/coremidi.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+
+#include <jack/jack.h>
+#include <jack/metadata.h>
+#include <jack/midiport.h>
+#include <jack/uuid.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+// ================================================================ CoreFoundation
+
+namespace {
+enum class CFKind : std::uint32_t { String = 0x53545247, Data = 0x44415441 };
+struct CFHeader {
+    CFKind kind;
+    bool immortal;
+    std::atomic<int> refs;
+};
+} // namespace
+
+struct CFStringObject {
+    CFHeader h;
+    std::string utf8;
+    CFIndex utf16Length;
+};
+struct CFDataObject {
+    CFHeader h;
+    std::vector<UInt8> bytes;
+};
+static_assert(std::is_standard_layout_v<CFStringObject> && std::is_standard_layout_v<CFDataObject>,
+              "the header must be reachable from every reference");
+
+namespace {
+
+// Validates UTF-8 and counts its UTF-16 code units; -1 when not valid.
+CFIndex utf16LengthOf(const std::string& s)
+{
+    CFIndex units = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    while (p < end) {
+        const unsigned c = *p;
+        int extra = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) { cp = c; }
+        else if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
+        else return -1;
+        if (end - p <= extra) return -1;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) return -1;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return -1;
+        units += cp >= 0x10000 ? 2 : 1;
+        p += extra + 1;
+    }
+    return units;
+}
+
+CFStringObject* newString(std::string utf8)
+{
+    const CFIndex n = utf16LengthOf(utf8);
+    if (n < 0) return nullptr;
+    auto* s = new CFStringObject{{CFKind::String, false, {1}}, std::move(utf8), n};
+    return s;
+}
+
+const CFStringObject* asString(CFStringRef s) { return s && s->h.kind == CFKind::String ? s : nullptr; }
+const CFDataObject* asData(CFDataRef d) { return d && d->h.kind == CFKind::Data ? d : nullptr; }
+std::string textOf(CFStringRef s) { return asString(s) ? s->utf8 : std::string(); }
+
+CFStringObject* constantString(const char* text)
+{
+    auto* s = newString(text);
+    s->h.immortal = true;
+    return s;
+}
+
+} // namespace
+
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding)
+{
+    if (!cStr) return nullptr;
+    std::string text(cStr);
+    if (encoding == kCFStringEncodingASCII) {
+        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return nullptr;
+    } else if (encoding != kCFStringEncodingUTF8) {
+        return nullptr;
+    }
+    return newString(std::move(text));
+}
+
+CFIndex CFStringGetLength(CFStringRef s) { return asString(s) ? s->utf16Length : 0; }
+
+CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
+{
+    if (length < 0) return 0;
+    if (encoding == kCFStringEncodingUTF8) return length * 3; // three bytes per UTF-16 unit at most
+    if (encoding == kCFStringEncodingASCII) return length;
+    return 0;
+}
+
+Boolean CFStringGetCString(CFStringRef s, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
+{
+    const CFStringObject* str = asString(s);
+    if (!str || !buffer || bufferSize <= 0) return false;
+    if (encoding == kCFStringEncodingASCII) {
+        if (std::any_of(str->utf8.begin(), str->utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return false;
+    } else if (encoding != kCFStringEncodingUTF8) {
+        return false;
+    }
+    if (static_cast<CFIndex>(str->utf8.size()) + 1 > bufferSize) return false;
+    std::memcpy(buffer, str->utf8.data(), str->utf8.size());
+    buffer[str->utf8.size()] = '\0';
+    return true;
+}
+
+CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length)
+{
+    if (length < 0 || (length > 0 && !bytes)) return nullptr;
+    return new CFDataObject{{CFKind::Data, false, {1}}, std::vector<UInt8>(bytes, bytes + length)};
+}
+
+CFIndex CFDataGetLength(CFDataRef d) { return asData(d) ? static_cast<CFIndex>(d->bytes.size()) : 0; }
+
+void CFDataGetBytes(CFDataRef d, CFRange range, UInt8* buffer)
+{
+    const CFDataObject* data = asData(d);
+    if (!data || !buffer || range.location < 0 || range.length <= 0) return;
+    const auto size = static_cast<CFIndex>(data->bytes.size());
+    if (range.location >= size) return;
+    const CFIndex n = std::min(range.length, size - range.location);
+    std::memcpy(buffer, data->bytes.data() + range.location, static_cast<std::size_t>(n));
+}
+
+CFTypeRef CFRetain(CFTypeRef cf)
+{
+    if (!cf) return cf;
+    auto* h = const_cast<CFHeader*>(static_cast<const CFHeader*>(cf));
+    if (!h->immortal) h->refs.fetch_add(1, std::memory_order_relaxed);
+    return cf;
+}
+
+void CFRelease(CFTypeRef cf)
+{
+    if (!cf) return;
+    auto* h = const_cast<CFHeader*>(static_cast<const CFHeader*>(cf));
+    if (h->immortal) return;
+    if (h->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (h->kind == CFKind::String) delete reinterpret_cast<CFStringObject*>(h);
+    else delete reinterpret_cast<CFDataObject*>(h);
+}
+
+// ================================================================ CoreMIDI
+
+const CFStringRef kMIDIPropertyName = constantString("name");
+const CFStringRef kMIDIPropertyModel = constantString("model");
+const CFStringRef kMIDIPropertyManufacturer = constantString("manufacturer");
+const CFStringRef kMIDIPropertyUniqueID = constantString("uniqueID");
+const CFStringRef kMIDIPropertyConnectionUniqueID = constantString("connUniqueID");
+
+MIDIPacket* MIDIPacketListInit(MIDIPacketList* list)
+{
+    list->numPackets = 0;
+    return list->packet;
+}
+
+MIDIPacket* MIDIPacketListAdd(MIDIPacketList* list, std::size_t listSize, MIDIPacket* cur, MIDITimeStamp time,
+                              std::size_t nData, const UInt8* data)
+{
+    constexpr std::size_t header = sizeof(MIDITimeStamp) + sizeof(std::uint16_t);
+    auto* base = reinterpret_cast<UInt8*>(list);
+    auto* at = reinterpret_cast<UInt8*>(cur);
+    if (nData > 0xFFFF || at < base + sizeof(std::uint32_t)) return nullptr;
+    if (static_cast<std::size_t>(at - base) + header + nData > listSize) return nullptr;
+    const auto length = static_cast<std::uint16_t>(nData);
+    std::memcpy(at, &time, sizeof time);
+    std::memcpy(at + sizeof time, &length, sizeof length);
+    if (nData) std::memcpy(at + header, data, nData);
+    std::uint32_t count = 0;
+    std::memcpy(&count, base, sizeof count);
+    ++count;
+    std::memcpy(base, &count, sizeof count);
+    return reinterpret_cast<MIDIPacket*>(at);
+}
+
+namespace {
+
+constexpr int kMaxInputs = 32;                  // input ports and destinations per client
+constexpr std::size_t kScratchBytes = 1u << 16; // one packet list per delivery
+
+// One JACK MIDI input port and the read procedure it feeds. Filled on the
+// calling thread before it is published to the process thread.
+struct Input {
+    jack_port_t* port = nullptr;
+    MIDIReadProc proc = nullptr;
+    void* readRefCon = nullptr;
+    std::atomic<void*> connRefCon{nullptr};
+    std::unique_ptr<UInt8[]> scratch;
+};
+
+struct Client {
+    jack_client_t* jack = nullptr; // null once closed (user-interface thread)
+    jack_client_t* rt = nullptr;   // the same handle, fixed: for JACK's threads
+    std::string name; // as JACK granted it
+    MIDIClientRef ref = 0;
+    MIDINotifyProc notify = nullptr;
+    void* notifyRefCon = nullptr;
+    std::array<Input, kMaxInputs> inputs;
+    std::atomic<int> inputCount{0};
+    std::atomic<bool> alive{true};
+};
+
+enum class Kind { Client, InputPort, OutputPort, Source, Destination, Entity, Device };
+
+struct Property {
+    enum Type { String, Integer, Data } type = String;
+    std::string text;
+    std::int32_t integer = 0;
+    std::vector<UInt8> data;
+};
+
+struct Object {
+    Kind kind = Kind::Source;
+    std::string name;          // full JACK port name; client name for clients, entities and devices
+    std::string displayName;   // the name given at creation (own objects)
+    Client* client = nullptr;  // own objects only
+    Input* input = nullptr;    // own input ports and destinations
+    jack_port_t* port = nullptr; // own JACK-backed objects
+    std::map<std::string, Property> props; // properties set through this layer
+};
+
+struct State {
+    std::recursive_mutex lock; // never held by a JACK thread
+    std::vector<std::unique_ptr<Client>> clients;
+    std::unordered_map<MIDIObjectRef, Object> objects;
+    std::unordered_map<std::string, MIDIObjectRef> byKey;
+    std::vector<MIDIEndpointRef> sources, destinations;
+    jack_client_t* query = nullptr; // for look-ups before any client exists
+};
+
+State& state()
+{
+    static State* s = new State; // lives to the very end: JACK threads may outlast static destruction
+    return *s;
+}
+
+// Notifications cross from JACK's notification thread to the application's
+// event loop; `poster` is the receiving object while it lives.
+std::mutex posterLock;
+QObject* poster = nullptr;
+
+void ensurePoster()
+{
+    std::lock_guard<std::mutex> g(posterLock);
+    if (poster || !QCoreApplication::instance()) return;
+    poster = new QObject(QCoreApplication::instance());
+    QObject::connect(poster, &QObject::destroyed, [] {
+        std::lock_guard<std::mutex> g2(posterLock);
+        poster = nullptr;
+    });
+}
+
+template <class F> void postToApp(F&& f)
+{
+    std::lock_guard<std::mutex> g(posterLock);
+    if (poster) QMetaObject::invokeMethod(poster, std::forward<F>(f), Qt::QueuedConnection);
+}
+
+void quietError(const char* msg)
+{
+    static const bool verbose = std::getenv("COREMIDI_JACK_VERBOSE") != nullptr;
+    if (verbose) std::fprintf(stderr, "jack: %s\n", msg);
+}
+
+void quietJack()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        jack_set_error_function(quietError);
+        jack_set_info_function(quietError);
+    });
+}
+
+std::uint32_t fnv1a(const std::string& s)
+{
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::uint32_t positive31(std::uint32_t h)
+{
+    h &= 0x7FFFFFFFu;
+    return h ? h : 1;
+}
+
+// The reference for an object key: derived from the key, moved on to the next
+// free number in the rare case that another key already holds it.
+MIDIObjectRef refFor(State& st, const std::string& key, Kind kind, const std::string& name)
+{
+    if (auto it = st.byKey.find(key); it != st.byKey.end()) return it->second;
+    MIDIObjectRef ref = positive31(fnv1a(key));
+    while (st.objects.count(ref)) ref = positive31(ref + 1);
+    Object o;
+    o.kind = kind;
+    o.name = name;
+    st.objects.emplace(ref, std::move(o));
+    st.byKey.emplace(key, ref);
+    return ref;
+}
+
+// Ports (own or not) are keyed by their full name alone.
+MIDIObjectRef refForPort(State& st, const std::string& fullName, Kind kind)
+{
+    return refFor(st, fullName, kind, fullName);
+}
+
+Object* find(State& st, MIDIObjectRef ref)
+{
+    auto it = st.objects.find(ref);
+    return it == st.objects.end() ? nullptr : &it->second;
+}
+
+Client* liveClient(State& st, MIDIClientRef ref)
+{
+    Object* o = find(st, ref);
+    if (!o || o->kind != Kind::Client || !o->client) return nullptr;
+    return o->client;
+}
+
+// A JACK connection for look-ups: one of our clients, or a private one.
+jack_client_t* lookupClient(State& st)
+{
+    // A client whose server went away is closed; its objects stay, unusable.
+    for (auto& c : st.clients) {
+        if (!c->alive.load() && c->jack) {
+            jack_client_close(c->jack);
+            c->jack = nullptr;
+        }
+    }
+    for (auto& c : st.clients)
+        if (c->alive.load()) return c->jack;
+    static std::atomic<bool> queryAlive{false};
+    if (st.query && !queryAlive.load()) {
+        jack_client_close(st.query);
+        st.query = nullptr;
+    }
+    if (!st.query) {
+        quietJack();
+        jack_status_t status{};
+        st.query = jack_client_open("coremidi-query", JackNoStartServer, &status);
+        if (st.query) {
+            queryAlive = true;
+            jack_on_shutdown(st.query, [](void*) { queryAlive = false; }, nullptr);
+            jack_activate(st.query); // the server reports a shut-down to active clients only
+        }
+    }
+    return st.query;
+}
+
+// ---- the JACK process thread
+
+void deliver(Input& in, UInt8* list, std::uint32_t packets)
+{
+    if (!packets) return;
+    std::memcpy(list, &packets, sizeof packets);
+    in.proc(reinterpret_cast<const MIDIPacketList*>(list), in.readRefCon, in.connRefCon.load(std::memory_order_relaxed));
+}
+
+int process(jack_nframes_t nframes, void* arg)
+{
+    auto* c = static_cast<Client*>(arg);
+    const int n = c->inputCount.load(std::memory_order_acquire);
+    if (!n) return 0;
+    const jack_nframes_t cycleStart = jack_last_frame_time(c->rt);
+    constexpr std::size_t header = sizeof(MIDITimeStamp) + sizeof(std::uint16_t);
+    for (int i = 0; i < n; ++i) {
+        Input& in = c->inputs[i];
+        void* buffer = jack_port_get_buffer(in.port, nframes);
+        const std::uint32_t events = buffer ? jack_midi_get_event_count(buffer) : 0;
+        if (!events) continue;
+        UInt8* list = in.scratch.get();
+        std::size_t used = sizeof(std::uint32_t);
+        std::uint32_t packets = 0;
+        for (std::uint32_t e = 0; e < events; ++e) {
+            jack_midi_event_t ev;
+            if (jack_midi_event_get(&ev, buffer, e) != 0) continue;
+            const MIDITimeStamp stamp = static_cast<MIDITimeStamp>(jack_frames_to_time(c->rt, cycleStart + ev.time));
+            std::size_t done = 0;
+            while (done < ev.size) {
+                if (used + header + 1 > kScratchBytes) {
+                    deliver(in, list, packets);
+                    used = sizeof(std::uint32_t);
+                    packets = 0;
+                }
+                const std::size_t room = std::min<std::size_t>(kScratchBytes - used - header, 0xFFFF);
+                const std::size_t len = std::min(ev.size - done, room);
+                const auto len16 = static_cast<std::uint16_t>(len);
+                std::memcpy(list + used, &stamp, sizeof stamp);
+                std::memcpy(list + used + sizeof stamp, &len16, sizeof len16);
+                std::memcpy(list + used + header, ev.buffer + done, len);
+                used += header + len;
+                done += len;
+                ++packets;
+            }
+        }
+        deliver(in, list, packets);
+    }
+    return 0;
+}
+
+void onShutdown(void* arg) { static_cast<Client*>(arg)->alive.store(false); }
+
+// ---- notifications: JACK's notification thread posts, the event loop delivers
+
+void deliverAddRemove(MIDIClientRef clientRef, std::string fullName, bool output, bool added)
+{
+    State& st = state();
+    MIDINotifyProc proc = nullptr;
+    void* refCon = nullptr;
+    MIDIEndpointRef ref = 0;
+    {
+        std::lock_guard<std::recursive_mutex> g(st.lock);
+        Object* co = find(st, clientRef);
+        if (!co || !co->client || !co->client->notify) return;
+        proc = co->client->notify;
+        refCon = co->client->notifyRefCon;
+        ref = refForPort(st, fullName, output ? Kind::Source : Kind::Destination);
+        if (Object* o = find(st, ref); o && o->kind == Kind::InputPort) return; // one of our ports, not an endpoint
+    }
+    MIDIObjectAddRemoveNotification n{};
+    n.messageID = added ? kMIDIMsgObjectAdded : kMIDIMsgObjectRemoved;
+    n.messageSize = sizeof n;
+    n.parent = 0;
+    n.parentType = kMIDIObjectType_Other;
+    n.child = ref;
+    n.childType = output ? kMIDIObjectType_Source : kMIDIObjectType_Destination;
+    proc(reinterpret_cast<const MIDINotification*>(&n), refCon);
+    MIDINotification changed{kMIDIMsgSetupChanged, sizeof(MIDINotification)};
+    proc(&changed, refCon);
+}
+
+void portRegistered(jack_port_id_t id, int registered, void* arg)
+{
+    auto* c = static_cast<Client*>(arg);
+    jack_port_t* p = jack_port_by_id(c->rt, id);
+    if (!p) return;
+    const char* type = jack_port_type(p);
+    if (!type || std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) != 0) return;
+    std::string name = jack_port_name(p);
+    const bool output = (jack_port_flags(p) & JackPortIsOutput) != 0;
+    const MIDIClientRef ref = c->ref;
+    postToApp([ref, name = std::move(name), output, registered] { deliverAddRemove(ref, name, output, registered != 0); });
+}
+
+std::string propertyForKey(const std::string& key)
+{
+    if (key == JACK_METADATA_PRETTY_NAME) return "name";
+    static const std::string prefix = "urn:x-coremidi:";
+    if (key.compare(0, prefix.size(), prefix) == 0) return key.substr(prefix.size());
+    return {};
+}
+
+void deliverPropertyChange(MIDIClientRef clientRef, jack_uuid_t subject, std::string key)
+{
+    State& st = state();
+    const std::string property = propertyForKey(key);
+    if (property.empty()) return;
+    MIDINotifyProc proc = nullptr;
+    void* refCon = nullptr;
+    MIDIObjectRef ref = 0;
+    MIDIObjectType type = kMIDIObjectType_Other;
+    {
+        std::lock_guard<std::recursive_mutex> g(st.lock);
+        Object* co = find(st, clientRef);
+        if (!co || !co->client || !co->client->notify || !co->client->alive.load()) return;
+        proc = co->client->notify;
+        refCon = co->client->notifyRefCon;
+        jack_client_t* jc = co->client->jack;
+        if (const char** ports = jack_get_ports(jc, nullptr, JACK_DEFAULT_MIDI_TYPE, 0)) {
+            for (const char** p = ports; *p && !ref; ++p) {
+                jack_port_t* port = jack_port_by_name(jc, *p);
+                if (!port || jack_uuid_compare(jack_port_uuid(port), subject) != 0) continue;
+                const bool output = (jack_port_flags(port) & JackPortIsOutput) != 0;
+                ref = refForPort(st, *p, output ? Kind::Source : Kind::Destination);
+                type = output ? kMIDIObjectType_Source : kMIDIObjectType_Destination;
+            }
+            jack_free(ports);
+        }
+    }
+    if (!ref) return;
+    CFStringRef name = newString(property);
+    MIDIObjectPropertyChangeNotification n{};
+    n.messageID = kMIDIMsgPropertyChanged;
+    n.messageSize = sizeof n;
+    n.object = ref;
+    n.objectType = type;
+    n.propertyName = name;
+    proc(reinterpret_cast<const MIDINotification*>(&n), refCon);
+    CFRelease(name);
+}
+
+void propertyChanged(jack_uuid_t subject, const char* key, jack_property_change_t, void* arg)
+{
+    auto* c = static_cast<Client*>(arg);
+    const MIDIClientRef ref = c->ref;
+    std::string k = key ? key : "";
+    postToApp([ref, subject, k = std::move(k)] { deliverPropertyChange(ref, subject, k); });
+}
+
+// ---- properties
+
+std::string metadataKey(const std::string& property)
+{
+    if (property == "name") return JACK_METADATA_PRETTY_NAME;
+    return "urn:x-coremidi:" + property;
+}
+
+bool isPortKind(Kind k) { return k == Kind::InputPort || k == Kind::Source || k == Kind::Destination; }
+
+// The JACK subject of an object: its port, or for a device or entity its client.
+bool subjectOf(State& st, const Object& o, jack_uuid_t& uuid, bool& gone)
+{
+    gone = false;
+    jack_client_t* jc = lookupClient(st);
+    if (o.port) {
+        if (!o.client || !o.client->jack) {
+            gone = true;
+            return false;
+        }
+        uuid = jack_port_uuid(o.port);
+        return true;
+    }
+    if (!jc) return false;
+    if (isPortKind(o.kind)) {
+        jack_port_t* p = jack_port_by_name(jc, o.name.c_str());
+        if (!p) {
+            gone = true;
+            return false;
+        }
+        uuid = jack_port_uuid(p);
+        return true;
+    }
+    if (o.kind == Kind::Device || o.kind == Kind::Entity) {
+        char* text = jack_get_uuid_for_client_name(jc, o.name.c_str());
+        if (!text) {
+            gone = true;
+            return false;
+        }
+        const bool ok = jack_uuid_parse(text, &uuid) == 0;
+        jack_free(text);
+        return ok;
+    }
+    return false;
+}
+
+bool readMetadata(State& st, const Object& o, const std::string& property, std::string& value, bool& gone)
+{
+    jack_uuid_t uuid{};
+    if (!subjectOf(st, o, uuid, gone)) return false;
+    char* v = nullptr;
+    char* type = nullptr;
+    if (jack_get_property(uuid, metadataKey(property).c_str(), &v, &type) != 0) return false;
+    value = v ? v : "";
+    jack_free(v);
+    jack_free(type);
+    return true;
+}
+
+void publishMetadata(State& st, const Object& o, const std::string& property, const std::string& value,
+                     const char* type)
+{
+    (void)st;
+    if (!o.port || !o.client || !o.client->jack || !o.client->alive.load()) return;
+    jack_set_property(o.client->jack, jack_port_uuid(o.port), metadataKey(property).c_str(), value.c_str(), type);
+}
+
+bool parseHex(const std::string& text, std::vector<UInt8>& out)
+{
+    out.clear();
+    int half = -1;
+    for (char c : text) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else if (c == ' ') continue;
+        else return false;
+        if (half < 0) half = v;
+        else {
+            out.push_back(static_cast<UInt8>(half * 16 + v));
+            half = -1;
+        }
+    }
+    return half < 0;
+}
+
+bool parseInt(const std::string& text, std::int32_t& out)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+}
+
+// Looks a property up: the local table, then JACK metadata, then the few
+// properties every object has.
+OSStatus getProperty(MIDIObjectRef ref, CFStringRef propertyID, Property::Type wanted, Property& out)
+{
+    if (!asString(propertyID)) return kMIDIUnknownProperty;
+    const std::string property = textOf(propertyID);
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Object* o = find(st, ref);
+    if (!o) return kMIDIObjectNotFound;
+    if (auto it = o->props.find(property); it != o->props.end()) {
+        if (it->second.type != wanted) return kMIDIWrongPropertyType;
+        out = it->second;
+        return noErr;
+    }
+    std::string text;
+    bool gone = false;
+    if (readMetadata(st, *o, property, text, gone)) {
+        out.type = wanted;
+        if (wanted == Property::String) {
+            if (utf16LengthOf(text) < 0) return kMIDIWrongPropertyType;
+            out.text = text;
+            return noErr;
+        }
+        if (wanted == Property::Integer) return parseInt(text, out.integer) ? noErr : kMIDIWrongPropertyType;
+        return parseHex(text, out.data) ? noErr : kMIDIWrongPropertyType;
+    }
+    if (gone) return kMIDIObjectNotFound;
+    if (property == "name" && wanted == Property::String) {
+        out.type = Property::String;
+        out.text = o->displayName.empty() ? o->name : o->displayName;
+        return noErr;
+    }
+    if (property == "uniqueID" && wanted == Property::Integer) {
+        out.type = Property::Integer;
+        out.integer = static_cast<std::int32_t>(ref);
+        return noErr;
+    }
+    return kMIDIUnknownProperty;
+}
+
+OSStatus setProperty(MIDIObjectRef ref, CFStringRef propertyID, Property value)
+{
+    if (!asString(propertyID)) return kMIDIUnknownProperty;
+    const std::string property = textOf(propertyID);
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Object* o = find(st, ref);
+    if (!o) return kMIDIObjectNotFound;
+    if (!o->client) return kMIDINotPermitted; // only our own objects take properties
+    static const char hexDigits[] = "0123456789ABCDEF";
+    switch (value.type) {
+    case Property::String:
+        publishMetadata(st, *o, property, value.text, "text/plain");
+        if (property == "name") o->displayName = value.text;
+        break;
+    case Property::Integer:
+        publishMetadata(st, *o, property, std::to_string(value.integer), "http://www.w3.org/2001/XMLSchema#int");
+        break;
+    case Property::Data: {
+        std::string hex;
+        for (UInt8 b : value.data) {
+            hex += hexDigits[b >> 4];
+            hex += hexDigits[b & 15];
+        }
+        publishMetadata(st, *o, property, hex, "application/octet-stream;encoding=hex");
+        break;
+    }
+    }
+    o->props[property] = std::move(value);
+    return noErr;
+}
+
+// ---- ports
+
+OSStatus createInput(MIDIClientRef clientRef, CFStringRef name, MIDIReadProc proc, void* refCon, Kind kind,
+                     MIDIObjectRef* out)
+{
+    if (!out) return kMIDIParamErr;
+    *out = 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Client* c = liveClient(st, clientRef);
+    if (!c) return kMIDIInvalidClient;
+    if (!c->alive.load()) return kMIDIServerStartErr;
+    if (!asString(name) || !proc) return kMIDIParamErr;
+    const int slot = c->inputCount.load(std::memory_order_relaxed);
+    if (slot >= kMaxInputs) return kMIDINotPermitted;
+    const std::string shortName = textOf(name);
+    jack_port_t* port = jack_port_register(c->jack, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (!port) return kMIDINotPermitted;
+    Input& in = c->inputs[slot];
+    in.port = port;
+    in.proc = proc;
+    in.readRefCon = refCon;
+    in.scratch = std::make_unique<UInt8[]>(kScratchBytes);
+    c->inputCount.store(slot + 1, std::memory_order_release); // the process thread sees it from here on
+
+    const MIDIObjectRef ref = refForPort(st, jack_port_name(port), kind);
+    Object& o = st.objects[ref];
+    o.kind = kind;
+    o.client = c;
+    o.input = &in;
+    o.port = port;
+    o.displayName = shortName;
+    if (kind == Kind::Destination) publishMetadata(st, o, "name", shortName, "text/plain");
+    *out = ref;
+    return noErr;
+}
+
+// The current MIDI ports with the given direction flag, as references.
+std::vector<MIDIEndpointRef> listPorts(State& st, unsigned long flag)
+{
+    std::vector<MIDIEndpointRef> out;
+    jack_client_t* jc = lookupClient(st);
+    if (!jc) return out;
+    const char** ports = jack_get_ports(jc, nullptr, JACK_DEFAULT_MIDI_TYPE, flag);
+    if (!ports) return out;
+    for (const char** p = ports; *p; ++p) {
+        const MIDIObjectRef ref = refForPort(st, *p, flag == JackPortIsOutput ? Kind::Source : Kind::Destination);
+        const Object* o = find(st, ref);
+        if (o && (o->kind == Kind::InputPort || o->kind == Kind::OutputPort)) continue; // our ports are no endpoints
+        out.push_back(ref);
+        // A physical port's entity and device are known from here on, so
+        // they can be found by their unique IDs.
+        jack_port_t* port = jack_port_by_name(jc, *p);
+        if (port && (jack_port_flags(port) & JackPortIsPhysical)) {
+            const std::string name = *p;
+            const std::string clientName = name.substr(0, name.find(':'));
+            refFor(st, "entity\n" + clientName, Kind::Entity, clientName);
+            refFor(st, "device\n" + clientName, Kind::Device, clientName);
+        }
+    }
+    jack_free(ports);
+    return out;
+}
+
+// At the end of the program every client leaves the server properly (the
+// objects themselves are never disposed of while it runs).
+void closeAll()
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    for (auto& c : st.clients) {
+        if (!c->jack) continue;
+        jack_client_t* jc = c->jack;
+        c->jack = nullptr;
+        c->alive.store(false);
+        jack_client_close(jc); // stops its threads first
+    }
+    if (st.query) {
+        jack_client_close(st.query);
+        st.query = nullptr;
+    }
+}
+
+} // namespace
+
+OSStatus MIDIRestart()
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.sources.clear();
+    st.destinations.clear();
+    return lookupClient(st) ? noErr : kMIDIServerStartErr;
+}
+
+OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* notifyRefCon, MIDIClientRef* outClient)
+{
+    if (!outClient) return kMIDIParamErr;
+    *outClient = 0;
+    if (!asString(name)) return kMIDIParamErr;
+    quietJack();
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    jack_status_t status{};
+    jack_client_t* jc = jack_client_open(textOf(name).c_str(), JackNoStartServer, &status);
+    if (!jc) return (status & (JackServerFailed | JackServerError)) ? kMIDIServerStartErr : kMIDINotPermitted;
+
+    auto client = std::make_unique<Client>();
+    Client* c = client.get();
+    c->jack = jc;
+    c->rt = jc;
+    c->name = jack_get_client_name(jc);
+    c->notify = notifyProc;
+    c->notifyRefCon = notifyRefCon;
+    c->ref = refFor(st, "client\n" + c->name, Kind::Client, c->name);
+    jack_set_process_callback(jc, process, c);
+    jack_on_shutdown(jc, onShutdown, c);
+    if (notifyProc) {
+        ensurePoster();
+        jack_set_port_registration_callback(jc, portRegistered, c);
+        jack_set_property_change_callback(jc, propertyChanged, c);
+    }
+    if (jack_activate(jc) != 0) {
+        jack_client_close(jc);
+        return kMIDIServerStartErr;
+    }
+    Object& o = st.objects[c->ref];
+    o.client = c;
+    o.displayName = textOf(name);
+    st.clients.push_back(std::move(client));
+    static std::once_flag closeAtExit;
+    std::call_once(closeAtExit, [] { std::atexit(closeAll); });
+    if (st.query) { // a client of our own serves the look-ups from now on
+        jack_client_close(st.query);
+        st.query = nullptr;
+    }
+    *outClient = c->ref;
+    return noErr;
+}
+
+OSStatus MIDIInputPortCreate(MIDIClientRef client, CFStringRef portName, MIDIReadProc readProc, void* refCon,
+                             MIDIPortRef* outPort)
+{
+    return createInput(client, portName, readProc, refCon, Kind::InputPort, outPort);
+}
+
+OSStatus MIDIDestinationCreate(MIDIClientRef client, CFStringRef name, MIDIReadProc readProc, void* refCon,
+                               MIDIEndpointRef* outDest)
+{
+    return createInput(client, name, readProc, refCon, Kind::Destination, outDest);
+}
+
+OSStatus MIDIOutputPortCreate(MIDIClientRef clientRef, CFStringRef portName, MIDIPortRef* outPort)
+{
+    if (!outPort) return kMIDIParamErr;
+    *outPort = 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Client* c = liveClient(st, clientRef);
+    if (!c) return kMIDIInvalidClient;
+    if (!c->alive.load()) return kMIDIServerStartErr;
+    if (!asString(portName)) return kMIDIParamErr;
+    // Nothing is ever sent, so no JACK port stands behind an output port.
+    const MIDIObjectRef ref = refFor(st, "outport\n" + c->name + ":" + textOf(portName), Kind::OutputPort,
+                                     c->name + ":" + textOf(portName));
+    Object& o = st.objects[ref];
+    o.client = c;
+    o.displayName = textOf(portName);
+    *outPort = ref;
+    return noErr;
+}
+
+OSStatus MIDISourceCreate(MIDIClientRef clientRef, CFStringRef name, MIDIEndpointRef* outSrc)
+{
+    if (!outSrc) return kMIDIParamErr;
+    *outSrc = 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Client* c = liveClient(st, clientRef);
+    if (!c) return kMIDIInvalidClient;
+    if (!c->alive.load()) return kMIDIServerStartErr;
+    if (!asString(name)) return kMIDIParamErr;
+    const std::string shortName = textOf(name);
+    jack_port_t* port = jack_port_register(c->jack, shortName.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    if (!port) return kMIDINotPermitted;
+    const MIDIObjectRef ref = refForPort(st, jack_port_name(port), Kind::Source);
+    Object& o = st.objects[ref];
+    o.kind = Kind::Source;
+    o.client = c;
+    o.port = port;
+    o.displayName = shortName;
+    publishMetadata(st, o, "name", shortName, "text/plain");
+    *outSrc = ref;
+    return noErr;
+}
+
+OSStatus MIDIPortConnectSource(MIDIPortRef portRef, MIDIEndpointRef source, void* connRefCon)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Object* port = find(st, portRef);
+    if (!port || port->kind != Kind::InputPort || !port->input) return kMIDIInvalidPort;
+    if (!port->client->alive.load()) return kMIDIServerStartErr;
+    Object* src = find(st, source);
+    if (!src) return kMIDIUnknownEndpoint;
+    if (src->kind != Kind::Source) return kMIDIWrongEndpointType;
+    port->input->connRefCon.store(connRefCon, std::memory_order_relaxed);
+    const int r = jack_connect(port->client->jack, src->name.c_str(), jack_port_name(port->port));
+    if (r == 0 || r == EEXIST) return noErr;
+    return kMIDINoConnection;
+}
+
+ItemCount MIDIGetNumberOfSources()
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.sources = listPorts(st, JackPortIsOutput);
+    return st.sources.size();
+}
+
+MIDIEndpointRef MIDIGetSource(ItemCount index)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    return index < st.sources.size() ? st.sources[index] : 0;
+}
+
+ItemCount MIDIGetNumberOfDestinations()
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    st.destinations = listPorts(st, JackPortIsInput);
+    return st.destinations.size();
+}
+
+MIDIEndpointRef MIDIGetDestination(ItemCount index)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    return index < st.destinations.size() ? st.destinations[index] : 0;
+}
+
+OSStatus MIDIEndpointGetEntity(MIDIEndpointRef endpoint, MIDIEntityRef* outEntity)
+{
+    if (!outEntity) return kMIDIParamErr;
+    *outEntity = 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Object* o = find(st, endpoint);
+    if (!o || (o->kind != Kind::Source && o->kind != Kind::Destination)) return kMIDIObjectNotFound;
+    if (o->client) return kMIDIObjectNotFound; // our own endpoints are virtual
+    jack_client_t* jc = lookupClient(st);
+    if (!jc) return kMIDIServerStartErr;
+    jack_port_t* p = jack_port_by_name(jc, o->name.c_str());
+    if (!p) return kMIDIObjectNotFound;
+    if (!(jack_port_flags(p) & JackPortIsPhysical)) return kMIDIObjectNotFound; // a program's port: virtual
+    const std::string clientName = o->name.substr(0, o->name.find(':'));
+    *outEntity = refFor(st, "entity\n" + clientName, Kind::Entity, clientName);
+    return noErr;
+}
+
+OSStatus MIDIEntityGetDevice(MIDIEntityRef entity, MIDIDeviceRef* outDevice)
+{
+    if (!outDevice) return kMIDIParamErr;
+    *outDevice = 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Object* o = find(st, entity);
+    if (!o || o->kind != Kind::Entity) return kMIDIObjectNotFound;
+    const std::string clientName = o->name;
+    *outDevice = refFor(st, "device\n" + clientName, Kind::Device, clientName);
+    return noErr;
+}
+
+OSStatus MIDIObjectGetStringProperty(MIDIObjectRef obj, CFStringRef propertyID, CFStringRef* str)
+{
+    if (!str) return kMIDIParamErr;
+    *str = nullptr;
+    Property p;
+    const OSStatus s = getProperty(obj, propertyID, Property::String, p);
+    if (s != noErr) return s;
+    *str = newString(p.text);
+    return *str ? noErr : kMIDIWrongPropertyType;
+}
+
+OSStatus MIDIObjectGetIntegerProperty(MIDIObjectRef obj, CFStringRef propertyID, std::int32_t* value)
+{
+    if (!value) return kMIDIParamErr;
+    Property p;
+    const OSStatus s = getProperty(obj, propertyID, Property::Integer, p);
+    if (s == noErr) *value = p.integer;
+    return s;
+}
+
+OSStatus MIDIObjectGetDataProperty(MIDIObjectRef obj, CFStringRef propertyID, CFDataRef* data)
+{
+    if (!data) return kMIDIParamErr;
+    *data = nullptr;
+    Property p;
+    const OSStatus s = getProperty(obj, propertyID, Property::Data, p);
+    if (s != noErr) return s;
+    *data = CFDataCreate(kCFAllocatorDefault, p.data.data(), static_cast<CFIndex>(p.data.size()));
+    return noErr;
+}
+
+OSStatus MIDIObjectSetStringProperty(MIDIObjectRef obj, CFStringRef propertyID, CFStringRef str)
+{
+    if (!asString(str)) return kMIDIParamErr;
+    Property p;
+    p.type = Property::String;
+    p.text = textOf(str);
+    return setProperty(obj, propertyID, std::move(p));
+}
+
+OSStatus MIDIObjectSetIntegerProperty(MIDIObjectRef obj, CFStringRef propertyID, std::int32_t value)
+{
+    Property p;
+    p.type = Property::Integer;
+    p.integer = value;
+    return setProperty(obj, propertyID, std::move(p));
+}
+
+OSStatus MIDIObjectSetDataProperty(MIDIObjectRef obj, CFStringRef propertyID, CFDataRef data)
+{
+    const CFDataObject* d = asData(data);
+    if (!d) return kMIDIParamErr;
+    Property p;
+    p.type = Property::Data;
+    p.data = d->bytes;
+    return setProperty(obj, propertyID, std::move(p));
+}
+
+OSStatus MIDIObjectFindByUniqueID(MIDIUniqueID id, MIDIObjectRef* outObject, MIDIObjectType* outType)
+{
+    if (outObject) *outObject = 0;
+    if (outType) *outType = kMIDIObjectType_Other;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    // Bring the endpoint table up to date, then compare every known object.
+    listPorts(st, JackPortIsOutput);
+    listPorts(st, JackPortIsInput);
+    const auto typeOf = [](Kind k) {
+        switch (k) {
+        case Kind::Source: return kMIDIObjectType_Source;
+        case Kind::Destination: return kMIDIObjectType_Destination;
+        case Kind::Entity: return kMIDIObjectType_Entity;
+        case Kind::Device: return kMIDIObjectType_Device;
+        case Kind::Client: return kMIDIObjectType_Client;
+        default: return kMIDIObjectType_Port;
+        }
+    };
+    std::vector<MIDIObjectRef> refs;
+    refs.reserve(st.objects.size());
+    for (const auto& [ref, o] : st.objects) refs.push_back(ref);
+    std::sort(refs.begin(), refs.end()); // the same answer whatever the table's order
+    for (MIDIObjectRef ref : refs) {
+        std::int32_t uid = 0;
+        if (MIDIObjectGetIntegerProperty(ref, kMIDIPropertyUniqueID, &uid) != noErr || uid != id) continue;
+        if (outObject) *outObject = ref;
+        if (outType) *outType = typeOf(st.objects[ref].kind);
+        return noErr;
+    }
+    return kMIDIObjectNotFound;
+}
+
+namespace coremidi {
+
+MIDIEndpointRef EndpointRefForPortName(const char* fullName)
+{
+    if (!fullName) return 0;
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    if (auto it = st.byKey.find(fullName); it != st.byKey.end()) return it->second;
+    return positive31(fnv1a(fullName));
+}
+
+std::string JackPortName(MIDIObjectRef obj)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    const Object* o = find(st, obj);
+    if (!o || !isPortKind(o->kind)) return {};
+    return o->name;
+}
+
+} // namespace coremidi

@@ -1,0 +1,85 @@
+#pragma once
+// A private JACK server for MIDI tests, and a sender client of the test's own
+// that plays real MIDI bytes into the console's ports.
+//
+// JackServer starts `jackd --no-realtime -n NAME -d dummy` under a name of
+// its own, points JACK_DEFAULT_SERVER at it (so the console's clients find
+// it), waits until a client can connect and stops it again on destruction.
+// When jackd is missing or cannot start, ok() is false and reason() says why:
+// tests then skip with TV_REQUIRE_JACK.
+//
+// Only one such server runs at a time on the machine: JACK keeps port
+// metadata in one database per user (/dev/shm/jack_db-UID) keyed by port
+// UUIDs that every server hands out alike, so servers running side by side
+// would see and remove each other's properties. A server therefore holds an
+// exclusive lock file from before it starts until it has stopped, and tests
+// run in parallel take turns.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+typedef struct _jack_client jack_client_t;
+typedef struct _jack_port jack_port_t;
+
+class JackServer {
+public:
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    bool ok() const { return ok_; }
+    QString reason() const { return reason_; }
+    QString name() const { return name_; }
+    // Stops the server now (the destructor does it otherwise).
+    void stop();
+    // Full names of the server's MIDI ports with the given direction.
+    QStringList midiPorts(bool outputs) const;
+
+private:
+    QProcess process_;
+    QString name_;
+    QString reason_;
+    QString log_;
+    int lockFd_ = -1;
+    bool ok_ = false;
+};
+
+// Fails the test's set-up into a skip when no server could be started.
+#define TV_REQUIRE_JACK(server) \
+    do { \
+        if (!(server).ok()) GTEST_SKIP() << "no private JACK server: " << (server).reason().toStdString(); \
+    } while (0)
+
+// A JACK client with one MIDI output port "out". Messages queued with send()
+// go out in the next process cycles, one JACK MIDI event each.
+class JackSender {
+public:
+    // physical: the port carries JACK's physical flag (a hardware-like source).
+    explicit JackSender(const QString& clientName = QStringLiteral("tv_sender"), bool physical = false);
+    ~JackSender();
+    JackSender(const JackSender&) = delete;
+    JackSender& operator=(const JackSender&) = delete;
+
+    bool ok() const { return client_ != nullptr; }
+    QString portName() const; // "client:out"
+    // Connects "out" to a port, waiting (bounded) until that port exists.
+    bool connectTo(const QString& fullPortName, int timeoutMs = 3000);
+    void send(const QByteArray& event);
+    // Waits (bounded) until every queued event went out in a cycle.
+    bool flush(int timeoutMs = 3000);
+    // Sets JACK metadata on the port (key as given) or on the client.
+    bool setPortProperty(const QString& key, const QString& value);
+    bool setClientProperty(const QString& key, const QString& value);
+
+private:
+    static int process(unsigned frames, void* arg);
+    jack_client_t* client_ = nullptr;
+    jack_port_t* port_ = nullptr;
+    std::mutex lock_;
+    std::deque<QByteArray> pending_;
+};
