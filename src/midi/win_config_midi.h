@@ -1,6 +1,24 @@
 #pragma once
-// The Configure MIDI dialog.
+// The Configure MIDI dialog: MIDI on or off at the next start, the input
+// source and output destination, and the MIDI map (which MIDI string key
+// triggers which action), typed or learned from the last message received.
+#include <QVariant>
 #include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+namespace fw {
+class ListBox;
+}
+
+namespace MIDI {
+// The action number a MIDI map value names (the map holds it as a number or
+// as its decimal text); -1 when the value is no number. Shared by the
+// dispatch and this dialog, so both read a map entry the same way.
+int actionNumber(const QVariant& value);
+} // namespace MIDI
 
 class WinConfigMIDI : public QWidget {
     Q_OBJECT
@@ -9,11 +27,32 @@ public:
     static WinConfigMIDI* instance();
     static bool exists();
 
+    // Controls, by their names.
+    QCheckBox* ckbEnableMIDI = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QComboBox* PopupMenuIn = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QComboBox* PopupMenuOut = nullptr;
+    fw::ListBox* ListBox1 = nullptr;   // row i: action i; column 1 its key
+    QLabel* StaticText3 = nullptr;
+    QPushButton* btnLearn = nullptr;
+    QPushButton* pbCancel = nullptr;
+    QPushButton* pbOK = nullptr;
+
     void Event_Open();
+    void pbOK_Action();
+    void pbCancel_Action();
+    bool ListBox1_CellClick(int row, int column);
+    void btnLearn_Action();
+    void PopupMenuIn_Change();
+    void PopupMenuOut_Change();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WinConfigMIDI();
+    void createControls();
+    int editRow_ = -1;   // the row whose key cell was last opened for editing
 };
