@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace MIDI {
 
@@ -33,5 +34,14 @@ QString padHex(int value);
 
 // Looks a framed MIDI string up in the MIDI map and performs its action.
 void processMIDI(const QString& s);
+
+// The action number a MIDI map value names (the map holds it as a number or
+// as its decimal text); -1 when the value is no number. Shared by the
+// dispatch and the Configure MIDI dialog, so both read an entry the same way.
+int actionNumber(const QVariant& value);
+
+// A map key as the map holds it: hexadecimal digits in upper case, as the
+// framing writes them, so a key typed or stored in lower case still matches.
+inline QString mapKey(const QString& key) { return key.toUpper(); }
 
 } // namespace MIDI

@@ -87,7 +87,7 @@ void processMIDI(const QString& message)
     const QString s = message.trimmed();
     const QString key = s.left(5);
     const int v = messageValue(s);
-    const auto found = Module1::MIDIdict.constFind(key);
+    const auto found = Module1::MIDIdict.constFind(mapKey(key));
     const int a = found == Module1::MIDIdict.cend() ? -1 : actionNumber(found.value());
     if (a < 0 || a >= kActionCount || v < 0) return;
 

@@ -13,13 +13,6 @@ namespace fw {
 class ListBox;
 }
 
-namespace MIDI {
-// The action number a MIDI map value names (the map holds it as a number or
-// as its decimal text); -1 when the value is no number. Shared by the
-// dispatch and this dialog, so both read a map entry the same way.
-int actionNumber(const QVariant& value);
-} // namespace MIDI
-
 class WinConfigMIDI : public QWidget {
     Q_OBJECT
 public:

@@ -66,7 +66,7 @@ void readConfig()
     for (qsizetype i = 6; i < lines.size(); ++i) {
         const QStringList pieces = lines[i].split(QLatin1Char(','));
         if (pieces.size() < 2) continue; // not a map line
-        MIDIdict.insert(pieces[1], QVariant(pieces[0]));
+        MIDIdict.insert(MIDI::mapKey(pieces[1]), QVariant(pieces[0]));
     }
 }
 

@@ -218,7 +218,7 @@ TEST_F(MidiAction, UnmappedKeysAndBadMapValuesOnlyShowTheMessage)
         "90 3D 7F", "B0 20 7F", "B0 21 7F", "B0 22 7F", "B0 23 7F", "B0 24 7F", "B0 25 7F",
         "B0 26 7F", "B0 27 7F", "B0 28 7F",
         // Strings the framing never makes.
-        "", "9", "90", "90 3C 7", "90 3C zz", "90 3C -1", "B0 12 zz", "B0 12 +F", "90 3c 7F",
+        "", "9", "90", "90 3C 7", "90 3C zz", "90 3C -1", "B0 12 zz", "B0 12 +F",
     };
     for (const char* message : messages) {
         midi(message);
@@ -382,6 +382,14 @@ TEST_F(MidiActionFromConfig, MapValuesReadAsTextWork)
     EXPECT_TRUE(win()->Timer1->isActive());
     midi("B0 07 00");
     EXPECT_EQ(win()->slGrandMaster->value(), 100);
+}
+
+TEST_F(MidiActionFromConfig, KeysWrittenInLowerCaseStillMatch)
+{
+    writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0", "0,90 3c"});
+    startConsole();
+    midi("90 3C 7F");
+    EXPECT_TRUE(win()->Timer1->isActive());
 }
 
 } // namespace

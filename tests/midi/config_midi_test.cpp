@@ -180,27 +180,27 @@ TEST_F(ConfigMidi, OpensWithTheControlsAndOneRowPerAction)
 TEST_F(ConfigMidi, TypedKeysBecomeTheMapAndTheConfigurationFile)
 {
     typeKey(0, "90 3C");
-    typeKey(5, "90 3c", true, 0);    // a click on the name edits the key too
+    typeKey(5, "90 3d", true, 0);    // a click on the name edits the key too
     typeKey(3, "B0 07");
     typeKey(7, "B0 07");             // the same key later in the list wins
-    typeKey(34, " b0 1 ", false);    // stored as typed; still being typed at OK
+    typeKey(34, " b0 1 ", false);    // hex digits stored in upper case; still being typed at OK
     EXPECT_EQ(list()->Cell(0, 0), "Go"); // the names are never edited
     EXPECT_EQ(list()->Cell(5, 0), "Blackout");
     EXPECT_EQ(list()->ListIndex(), 34);  // the click selects its row
-    EXPECT_EQ(list()->Cell(5, 1), "90 3c");
+    EXPECT_EQ(list()->Cell(5, 1), "90 3d");
     EXPECT_TRUE(Module1::MIDIdict.isEmpty()); // nothing applies before OK
 
     click(dialog()->ckbEnableMIDI);
     click(dialog()->pbOK);
     EXPECT_FALSE(dialog()->isVisible());
     EXPECT_TRUE(Module1::MIDIenabled);
-    const QHash<QString, int> expected = {{"90 3C", 0}, {"90 3c", 5}, {"B0 07", 7}, {" b0 1 ", 34}};
+    const QHash<QString, int> expected = {{"90 3C", 0}, {"90 3D", 5}, {"B0 07", 7}, {" B0 1 ", 34}};
     EXPECT_EQ(map(), expected);
 
     const QStringList lines = configLines();
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.mid(0, 6), (QStringList{"0", "", "", "1 MIDIenabled", "0", "0"}));
-    EXPECT_EQ(mapLines(), (QSet<QString>{"0,90 3C", "5,90 3c", "7,B0 07", "34, b0 1 "}));
+    EXPECT_EQ(mapLines(), (QSet<QString>{"0,90 3C", "5,90 3D", "7,B0 07", "34, B0 1 "}));
 
     // The new map drives the console: B0 07 is Out, 90 3C Go.
     win()->doAllFull();
