@@ -50,6 +50,16 @@ void BM_OutputFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OutputFrame)->Arg(24)->Arg(512);
 
+// The same with the port closed: the console's own work, without the
+// kernel's write.
+void BM_OutputFrameNoWrite(benchmark::State& state)
+{
+    WinMain::instance()->Serial1->Close();
+    BM_OutputFrame(state);
+    WinMain::instance()->Serial1->Open();
+}
+BENCHMARK(BM_OutputFrameNoWrite)->Arg(24)->Arg(512);
+
 void BM_FadeTick(benchmark::State& state)
 {
     patchAddresses(24);
