@@ -265,6 +265,7 @@ TEST_F(Show, RecordThreeCuesAndPlayThemBack)
     EXPECT_EQ(win()->lblNextCue->text(), "3 Both");
     click(win()->pbGo);
     tick(60);
+    sent(); // everything sent so far has reached the interface
     EXPECT_EQ(emu->byte(1), 0);
     EXPECT_EQ(emu->byte(2), 255);
 }

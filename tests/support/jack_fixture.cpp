@@ -68,9 +68,12 @@ JackServer::JackServer()
     }
     log_ = QStringLiteral("/tmp/%1.log").arg(name_);
     process_.setProgram(jackd);
-    process_.setArguments({QStringLiteral("--no-realtime"), QStringLiteral("-n"), name_, QStringLiteral("-d"),
-                           QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
-                           QStringLiteral("-p"), QStringLiteral("256")});
+    // A generous client timeout and period: on a loaded machine a client that
+    // misses a short cycle would otherwise be thrown out by the server.
+    process_.setArguments({QStringLiteral("--no-realtime"), QStringLiteral("-t"), QStringLiteral("10000"),
+                           QStringLiteral("-n"), name_, QStringLiteral("-d"), QStringLiteral("dummy"),
+                           QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
+                           QStringLiteral("1024")});
     process_.setStandardOutputFile(log_);
     process_.setStandardErrorFile(log_, QIODevice::Append);
     process_.start();
