@@ -135,6 +135,18 @@ TEST_F(Stepping, RowsDeletedSinceTheLastLoadAreNeverRead)
     EXPECT_FALSE(win()->Timer1->isActive());
 }
 
+TEST_F(Stepping, LevelsOutsideTheRangeLoadWithinIt)
+{
+    addCue("4", "Odd cells", "1", "", {});
+    list()->SetCell(3, 4, QStringLiteral("150"));
+    list()->SetCell(3, 5, QStringLiteral("-20"));
+    list()->SetCell(3, 6, QStringLiteral("lots"));
+    win()->goCue(4);
+    EXPECT_EQ(Module1::blindLevel[1], 100);
+    EXPECT_EQ(Module1::blindLevel[2], 0);
+    EXPECT_EQ(Module1::blindLevel[3], 0);
+}
+
 TEST_F(Stepping, BlindModeShowsTheLoadedCueOnTheFaders)
 {
     win()->doBlind();
