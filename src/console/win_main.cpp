@@ -193,11 +193,9 @@ void WinMain::createControls()
     slGrandMaster->setAccessibleName(QStringLiteral("Grand Master"));
     connect(slGrandMaster, &QSlider::valueChanged, this, [this] { slGrandMaster_ValueChanged(); },
             Qt::DirectConnection);
+    // Two lines; Qt breaks a label's lines at "\n".
     StaticText3 = makeLabel(ground, "StaticText3", 819, 270, 64, 42,
-                            QStringLiteral("Grand \rMaster"), Qt::white, 12, Qt::AlignCenter);
-    // A carriage return separates the two lines; Qt breaks lines at "\n".
-    StaticText3->setText(QStringLiteral("Grand \nMaster"));
-    StaticText3->setWordWrap(false);
+                            QStringLiteral("Grand \nMaster"), Qt::white, 12, Qt::AlignCenter);
 
     pbAllFull = makeButton(ground, "pbAllFull", 8, 35, 49, 19, QStringLiteral("Full"), 0);
     connect(pbAllFull, &QPushButton::clicked, this, [this] { pbAllFull_Action(); });
