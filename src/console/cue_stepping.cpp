@@ -6,15 +6,9 @@
 #include "platform/framework/ticks.h"
 #include "showdata/module1.h"
 
-#include <algorithm>
 
 namespace {
 fw::ListBox* cues() { return WinCueList::instance()->ListBox1; }
-}
-
-int cueRowLevel(const QString& cell)
-{
-    return std::clamp(fw::CInt(fw::Val(cell)), 0, 100);
 }
 
 void WinMain::pbLoadNext_Action() { loadNextCue(); }

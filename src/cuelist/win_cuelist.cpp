@@ -8,6 +8,7 @@
 #include "showdata/module1.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,8 @@ QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, i
 
 QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
 } // namespace
+
+int cueRowLevel(const QString& cell) { return std::clamp(fw::CInt(fw::Val(cell)), 0, 100); }
 
 WinCueList* WinCueList::instance()
 {

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtDebug>
 
@@ -50,10 +49,7 @@ void readConfig()
     const QByteArray bytes = file.readAll();
     file.close();
 
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = fw::DecodeShowText(bytes).split(lineEnd);
-    // A line end closes the last line; it does not start an empty one.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    const QStringList lines = fw::SplitLines(fw::DecodeShowText(bytes));
     const auto line = [&lines](int i) { return i < lines.size() ? lines[i] : QString(); };
 
     currentPortNumber = wholeNumber(line(0));

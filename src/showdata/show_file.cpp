@@ -56,26 +56,6 @@ QString showText()
     return text;
 }
 
-// Lines split at CR, LF or CR LF. An empty file is one empty line; a final
-// line end closes the last line.
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    QString current;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << current;
-            current.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty() || lines.isEmpty()) lines << current;
-    return lines;
-}
-
 int wholeNumber(QStringView text) { return fw::CInt(fw::Val(text)); }
 
 void addCueRow(const QString& line)
@@ -167,7 +147,7 @@ void readShow(const QString& pathIn)
         fw::MsgBox(QStringLiteral("Cant open show file: ") + info.absoluteFilePath());
         return;
     }
-    const QStringList lines = splitLines(fw::DecodeShowText(file.readAll()));
+    const QStringList lines = fw::SplitLines(fw::DecodeShowText(file.readAll()));
     file.close();
 
     currentShowFilename = info.fileName();

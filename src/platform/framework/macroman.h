@@ -1,8 +1,9 @@
 #pragma once
-// Text encodings of show files: the old "Mac Roman" 8-bit encoding, and the
-// choice between it and UTF-8 for files the console writes and reads.
+// The console's text files: the old "Mac Roman" 8-bit encoding, the choice
+// between it and UTF-8 for files the console writes and reads, and lines.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fw {
 
@@ -16,6 +17,10 @@ bool EncodeMacRoman(const QString& text, QByteArray& out);
 // A file's text: UTF-8 when the bytes are valid UTF-8 and hold a non-ASCII
 // byte, Mac Roman otherwise. A UTF-8 byte-order mark is dropped.
 QString DecodeShowText(const QByteArray& bytes);
+
+// A text file's lines, split at CR, LF or CR LF. A final line end closes the
+// last line; an empty text is one empty line.
+QStringList SplitLines(const QString& text);
 
 // The bytes a file is written with: Mac Roman when every character fits,
 // UTF-8 otherwise (never with a byte-order mark).
