@@ -12,12 +12,12 @@
 #include "platform/framework/folders.h"
 #include "platform/framework/macroman.h"
 #include "platform/framework/numtext.h"
+#include "platform/framework/safe_save.h"
 #include "showdata/module1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace Module1 {
@@ -85,20 +85,12 @@ void writeConfig()
     for (auto it = MIDIdict.cbegin(); it != MIDIdict.cend(); ++it)
         addLine(it.value().toString() + QLatin1Char(',') + it.key());
 
-    QSaveFile file(path);
     QString error;
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("the folder cannot be created");
-    } else if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            error = file.errorString();
-            file.cancelWriting(); // never publish a part of the new file
-        }
-        // Replaces the old file only when everything was written.
-        if (!file.commit() && error.isEmpty()) error = file.errorString();
+    } else if (!fw::saveFileSafely(path, text.toUtf8(), &error)) {
+        // The old file stays whole; the settings stay in memory.
+        if (error.isEmpty()) error = QStringLiteral("the file cannot be written");
     }
     if (!error.isEmpty())
         qWarning().noquote() << "Cannot write configuration file" << path << ":" << error;

@@ -6,13 +6,13 @@
 #include "platform/framework/listbox.h"
 #include "platform/framework/macroman.h"
 #include "platform/framework/numtext.h"
+#include "platform/framework/safe_save.h"
 #include "showdata/module1.h"
 #include "showdata/win_patch.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace Module1 {
@@ -111,15 +111,8 @@ void writeShow(const QString& pathIn)
         if (path.isEmpty()) return;
     }
     const QFileInfo info(path);
-    QSaveFile file(info.absoluteFilePath());
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        const QByteArray bytes = fw::EncodeShowText(showText());
-        ok = file.write(bytes) == bytes.size() && file.commit();
-    }
-    if (!ok) {
+    if (!fw::saveFileSafely(info.absoluteFilePath(), fw::EncodeShowText(showText()))) {
         // The old file stays whole, and so does the show in use.
-        file.cancelWriting();
         fw::MsgBox(QStringLiteral("Cant save show file: ") + info.absoluteFilePath());
         return;
     }
