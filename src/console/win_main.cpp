@@ -327,12 +327,17 @@ void WinMain::Event_Close()
 {
     if (closed_) return;
     closed_ = true;
-    Timer1->stop();
-    TimerMIDI->stop();
+    // The show runs on while the operator answers; the timers stop only
+    // once the shut-down really goes on.
     if (Module1::showChanged &&
         fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show")) ==
-            fw::MsgResult::Ok)
-        Module1::writeShow(Module1::currentShowPath);
+            fw::MsgResult::Ok) {
+        // The close cannot be stopped: when the save fails, the operator
+        // gets one chance to put the show somewhere else.
+        if (!Module1::writeShow(Module1::currentShowPath)) Module1::writeShow();
+    }
+    Timer1->stop();
+    TimerMIDI->stop();
     Module1::writeConfig();
     Serial1->Close();
     if (winLabelFader::exists()) winLabelFader::instance()->close();

@@ -103,18 +103,18 @@ qsizetype readPatch(const QStringList& lines, qsizetype at)
 }
 } // namespace
 
-void writeShow(const QString& pathIn)
+bool writeShow(const QString& pathIn)
 {
     QString path = pathIn;
     if (path.isEmpty()) {
         path = fw::GetSaveFile(QStringLiteral("Save Show"), kDefaultName, kShowFilter);
-        if (path.isEmpty()) return;
+        if (path.isEmpty()) return true;
     }
     const QFileInfo info(path);
     if (!fw::saveFileSafely(info.absoluteFilePath(), fw::EncodeShowText(showText()))) {
         // The old file stays whole, and so does the show in use.
         fw::MsgBox(QStringLiteral("Cant save show file: ") + info.absoluteFilePath());
-        return;
+        return false;
     }
     currentShowFilename = info.fileName();
     currentShowPath = info.absoluteFilePath();
@@ -122,6 +122,7 @@ void writeShow(const QString& pathIn)
     cueList->setWindowTitle(QStringLiteral("Cue List: ") + currentShowFilename);
     cueList->lblStatus->setText(QStringLiteral("Saved: ") + currentShowPath);
     showChanged = false;
+    return true;
 }
 
 void readShow(const QString& pathIn)
