@@ -182,6 +182,9 @@ void readShow(const QString& pathIn)
     }
     currentCueIndex = -1;
     console->loadNextCue();
+    // The load ends with the loaded show's frame on the line (its patch and
+    // its length), also when no fader had to move to reach its levels.
+    updateLevels();
 }
 
 } // namespace Module1

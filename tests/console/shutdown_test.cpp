@@ -63,6 +63,7 @@ struct RetryCase {
     const char* secondPlace; // "" = the operator cancels the dialog
     bool secondFails;
 };
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.what; }
 
 class ShutDownAfterAFailedSave : public ShutDown, public ::testing::WithParamInterface<RetryCase> {};
 
