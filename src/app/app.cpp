@@ -82,6 +82,19 @@ bool App::Event_UnhandledException(const QString& message, const QStringList& st
     return false;
 }
 
+int App::run(const std::function<void()>& openConsole)
+{
+    try {
+        openConsole();
+        return exec();
+    } catch (const std::exception& e) {
+        Event_UnhandledException(QString::fromLocal8Bit(e.what()), lastThrowStack());
+    } catch (...) {
+        Event_UnhandledException(QStringLiteral("unknown error"), lastThrowStack());
+    }
+    return 1;
+}
+
 bool App::notify(QObject* receiver, QEvent* event)
 {
     try {
