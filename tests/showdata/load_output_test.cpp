@@ -64,3 +64,31 @@ TEST_F(LoadOutput, TheLoadEndsWithTheLoadedShowsFrame)
 }
 
 } // namespace
+
+namespace {
+
+class LoadOutputAtStartUp : public ConsoleTest {
+protected:
+    LoadOutputAtStartUp() { startInSetUp = false; }
+};
+
+TEST_F(LoadOutputAtStartUp, TheStoredShowsFrameGoesOutEvenAtTheFadersLevels)
+{
+    // Every level 0, as the faders start: no fader moves during the load.
+    const QString show = home.filePath(QStringLiteral("dark.shw"));
+    {
+        QFile f(show);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<show>\n<cues>\n1,Dark,0,,0,\n</cues>\n<patch>\n1:30\n</patch>\n</show>\n");
+    }
+    writeConfigFile({"0", show, "dark.shw", "0 MIDIenabled", "0", "0"});
+    startConsole();
+    const auto cmds = sent();
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back().text, "W 0 " + QByteArray("0 ").repeated(30)) << "the loaded show's frame, 30 addresses";
+    int frameCount = 0;
+    for (const auto& c : cmds) frameCount += c.text.startsWith("W 0 ") ? 1 : 0;
+    EXPECT_EQ(frameCount, 1);
+}
+
+} // namespace
