@@ -72,6 +72,9 @@ QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, i
     // The lowest value stands at the top: a channel fader is full at the top.
     s->setInvertedAppearance(true);
     s->setInvertedControls(true);
+    // A fader never holds the keyboard: an arrow key tapped after a click
+    // must not move a channel. Every key belongs to the command line.
+    s->setFocusPolicy(Qt::NoFocus);
     return s;
 }
 
@@ -352,14 +355,39 @@ void WinMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool WinMain::event(QEvent* event)
+{
+    // Tab and Backtab are keys of the command line, not focus moves.
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 void WinMain::keyPressEvent(QKeyEvent* event)
 {
-    const QString key = event->text();
-    if (key.isEmpty()) {
+    // A modifier pressed on its own is no key; every other key reaches the
+    // command line, also those that carry no text (arrows, function keys).
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_unknown:
         QMainWindow::keyPressEvent(event);
         return;
+    default:
+        break;
     }
-    if (Event_KeyDown(key)) event->accept();
+    if (Event_KeyDown(event->text())) event->accept();
     else QMainWindow::keyPressEvent(event);
 }
 

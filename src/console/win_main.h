@@ -151,6 +151,7 @@ public:
     void setFaderLevel(int index, int level);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
