@@ -12,6 +12,7 @@
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
@@ -49,7 +50,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(size));
@@ -97,7 +98,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
     if (onMouseDown && onMouseDown()) return;
-    QLabel::mousePressEvent(event);
+    fw::Label::mousePressEvent(event);
 }
 
 LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
@@ -144,6 +145,7 @@ WinMain::WinMain()
     // cue list window is placed by it).
     layout()->activate();
     AddMenuHandlers();
+    fw::FitWindowTexts(this);
 }
 
 void WinMain::createControls()
