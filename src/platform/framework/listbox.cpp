@@ -53,6 +53,9 @@ public:
         const int column = index.column();
         switch (role) {
         case Qt::DisplayRole:
+            // A cell shows a bounded prefix: painting a huge cell must not
+            // lay out all of it. The editor and every reader get the whole.
+            return ShownPrefix(Cell(row, column));
         case Qt::EditRole:
             return Cell(row, column);
         case Qt::BackgroundRole:
