@@ -152,4 +152,23 @@ TEST_F(TextsFit, AnOutputLineThatNoSizeHoldsIsCutAtItsEnd)
     }
 }
 
+TEST_F(TextsFit, CueTextsAreShownLiterallyAndBounded)
+{
+    QString name(10 * 1024 * 1024, QLatin1Char('n'));
+    name.replace(0, 8, QStringLiteral("<b>Big</b>"));
+    addCue("2", name, "0", "", {});
+    clickNamed("pbLoadNext");
+    QLabel* shown[] = {win()->lblNextCue, cueList()->lblStatus};
+    for (QLabel* l : shown) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        const QString text = static_cast<fw::Label*>(l)->shownText();
+        EXPECT_EQ(l->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(l->text().contains(name)) << "the label keeps the whole text";
+        ASSERT_TRUE(text.endsWith(QChar(0x2026)));
+        EXPECT_TRUE(l->text().startsWith(text.chopped(1)));
+        EXPECT_TRUE(text.contains(QStringLiteral("<b>Big</b>")));
+    }
+    EXPECT_EQ(cueList()->ListBox1->Cell(1, 1), name);
+}
+
 } // namespace
