@@ -2,6 +2,7 @@
 
 #include "console/win_main.h"
 #include "platform/framework/dialogs.h"
+#include "platform/framework/texts.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -43,6 +44,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tarvelin"));
     setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+    fw::InstallHelpTagRules(this);
 }
 
 App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }

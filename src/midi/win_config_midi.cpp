@@ -2,6 +2,7 @@
 
 #include "midi/midi.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "showdata/module1.h"
 
@@ -23,7 +24,7 @@ const QString kNone = QStringLiteral("-none-");
 
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(kTextSize));
@@ -109,6 +110,7 @@ WinConfigMIDI::WinConfigMIDI()
     setWindowTitle(QStringLiteral("Configure MIDI"));
     setFixedSize(300, 300);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 void WinConfigMIDI::createControls()
