@@ -76,9 +76,11 @@ void writeConfig()
     for (auto it = MIDIdict.cbegin(); it != MIDIdict.cend(); ++it)
         config.map << showdata::MapLine{it.value().toString(), it.key()};
     // A show path with a line break would move every later line: the file
-    // then names no show. The show stays open; the operator is told once
-    // per such path.
-    if (!showdata::showPathStorable(config) && refusedShowPath != currentShowPath) {
+    // then names no show. The show stays open; the operator is told once,
+    // not at every write while that show stays in use.
+    if (showdata::showPathStorable(config)) {
+        refusedShowPath.clear();
+    } else if (refusedShowPath != currentShowPath) {
         refusedShowPath = currentShowPath;
         fw::MsgBox(kPathRefused + currentShowPath);
     }
