@@ -232,10 +232,10 @@ void WinConfigMIDI::pbOK_Action()
     // A key still being typed counts as written.
     ListBox1->CommitEdit();
     Module1::MIDIenabled = ckbEnableMIDI->isChecked();
-    // A later row with the same key wins.
+    // Taken exactly as typed; a later row with the same key wins.
     Module1::MIDIdict.clear();
     for (int i = 0; i < ListBox1->ListCount(); ++i) {
-        const QString key = MIDI::mapKey(ListBox1->Cell(i, 1));
+        const QString key = ListBox1->Cell(i, 1);
         if (!key.isEmpty()) Module1::MIDIdict.insert(key, QVariant(i));
     }
     Module1::writeConfig();

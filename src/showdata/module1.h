@@ -31,6 +31,7 @@ inline bool showChanged = false;
 inline int currentCueIndex = 0;
 inline int currentPortNumber = 0;
 inline bool serialPortInitialized = false;
+inline QString refusedShowPath;              // a show path the configuration could not store, told once
 
 // Modes, fader groups and blackout
 inline bool inBlackout = false;
