@@ -30,6 +30,20 @@ void WinMain::Slider1_ValueChanged(int i)
     Module1::lastFaderLevel[i] = level;
 }
 
+void WinMain::showLevels(const std::array<int, 513>& levels, FaderLoad how,
+                         const std::function<void(int channel, int level)>& store)
+{
+    GroupHold hold(this);
+    const bool quiet = how == FaderLoad::Quiet;
+    for (int i = 1; i <= Module1::numChannels; ++i) {
+        const int level = levels[static_cast<size_t>(i)];
+        if (store) store(i, level);
+        if (quiet) Module1::enableFaders = false;
+        setFaderLevel(i - 1, level);
+        if (quiet) Module1::enableFaders = true;
+    }
+}
+
 void WinMain::moveGroup(int m, int d)
 {
     Module1::enableFaders = false;

@@ -28,57 +28,53 @@ void WinMain::pbAllFull_Action() { doAllFull(); }
 void WinMain::pbLive_Action() { doLive(); }
 void WinMain::pbBlind_Action() { doBlind(); }
 
+namespace {
+// Every channel at one level.
+std::array<int, 513> allAt(int level)
+{
+    std::array<int, 513> levels{};
+    levels.fill(level);
+    return levels;
+}
+} // namespace
+
 void WinMain::doBlackout()
 {
-    GroupHold hold(this);
     if (!Module1::inBlackout) {
         setBold(pbBlackout, true);
         setUnderline(pbBlackout, true);
         Module1::inBlackout = true;
-        for (int i = 0; i < Module1::numChannels; ++i) {
-            Module1::blackoutBuffer[i] = Slider1[i]->value();
-            Slider1[i]->setValue(100);
-        }
+        // Each fader's position is saved just before it is pulled down.
+        showLevels(allAt(0), FaderLoad::Refresh,
+                   [this](int channel, int) { Module1::blackoutBuffer[channel - 1] = Slider1[channel - 1]->value(); });
     } else {
         Module1::inBlackout = false;
         setBold(pbBlackout, false);
         setUnderline(pbBlackout, false);
-        for (int i = 0; i < Module1::numChannels; ++i) Slider1[i]->setValue(Module1::blackoutBuffer[i]);
+        std::array<int, 513> saved{};
+        for (int i = 1; i <= Module1::numChannels; ++i) saved[i] = 100 - Module1::blackoutBuffer[i - 1];
+        showLevels(saved);
     }
 }
 
-void WinMain::doAllOut()
-{
-    GroupHold hold(this);
-    for (int i = 0; i < Module1::numChannels; ++i) Slider1[i]->setValue(100);
-}
+void WinMain::doAllOut() { showLevels(allAt(0)); }
 
-void WinMain::doAllFull()
-{
-    GroupHold hold(this);
-    for (int i = 0; i < Module1::numChannels; ++i) Slider1[i]->setValue(0);
-}
+void WinMain::doAllFull() { showLevels(allAt(100)); }
 
-void WinMain::doLive()
-{
-    GroupHold hold(this);
-    Module1::liveMode = 1;
-    check("FadersBlind", false);
-    check("FadersLive", true);
-    setUnderline(pbBlind, false);
-    setUnderline(pbLive, true);
-    lblLiveBlind->setText(QStringLiteral("Live"));
-    for (int i = 0; i < Module1::numChannels; ++i) setFaderLevel(i, Module1::chanLevel[i + 1]);
-}
+void WinMain::doLive() { showMode(1); }
 
-void WinMain::doBlind()
+void WinMain::doBlind() { showMode(0); }
+
+void WinMain::showMode(int mode)
 {
-    GroupHold hold(this);
-    Module1::liveMode = 0;
-    check("FadersBlind", true);
-    check("FadersLive", false);
-    setUnderline(pbBlind, true);
-    setUnderline(pbLive, false);
-    lblLiveBlind->setText(QStringLiteral("Blind"));
-    for (int i = 0; i < Module1::numChannels; ++i) setFaderLevel(i, Module1::blindLevel[i + 1]);
+    // The mode switches before the faders move, so each moved fader writes
+    // back the level of the set it now shows.
+    const bool live = mode == 1;
+    Module1::liveMode = mode;
+    check("FadersBlind", !live);
+    check("FadersLive", live);
+    setUnderline(pbBlind, !live);
+    setUnderline(pbLive, live);
+    lblLiveBlind->setText(live ? QStringLiteral("Live") : QStringLiteral("Blind"));
+    showLevels(live ? Module1::chanLevel : Module1::blindLevel);
 }

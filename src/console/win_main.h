@@ -151,6 +151,15 @@ public:
     // Sets fader i to a level (its value is 100 - level).
     void setFaderLevel(int index, int level);
 
+    // The fader load: shows the given levels (index = channel
+    // 1..numChannels) on the faders, channel by channel. The fader group
+    // holds still (see GroupHold). Every moved fader runs its change
+    // handling; with Quiet it refreshes no output either. `store`, when
+    // given, receives each channel's level just before its fader moves.
+    enum class FaderLoad { Refresh, Quiet };
+    void showLevels(const std::array<int, 513>& levels, FaderLoad how = FaderLoad::Refresh,
+                    const std::function<void(int channel, int level)>& store = {});
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -166,9 +175,14 @@ private:
     // opened from inside it runs a nested event loop).
     bool inTimer1_ = false;
     bool closed_ = false;
-    void loadRowIntoBlind(int row, bool nextLabelWithNumber, bool loadFollow, bool suppressGroup);
-    void makeBlindLive(bool suppressGroup);
+    void loadRowIntoBlind(int row, bool nextLabelWithNumber, bool loadFollow, FaderLoad how);
+    void makeBlindLive(FaderLoad how);
     void resetCrossfader();
+    // Load Prev and Back: the row `steps` before the current one into
+    // blind; false when there was none to load.
+    bool loadEarlierCue(int steps);
+    // Live and Blind: which level set the faders show and edit (1 live).
+    void showMode(int mode);
     friend class GroupHold;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/framework/dialogs.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 #include "showdata/win_config.h"
 
@@ -24,81 +25,69 @@ void WinCueList::btnDeleteCue_Action() { deleteCue(); }
 
 void WinCueList::recordCue(double x)
 {
+    using namespace cuerow;
     winNewCue* dialog = winNewCue::instance();
     dialog->show();
     dialog->raise();
     const int r = ListBox1->ListIndex();
     // With no row selected the number field stays empty (unless a number was
     // given), so OK cannot overwrite a cue by accident.
-    dialog->txtCueNum->setText(x > 0 ? fw::Str(x) : ListBox1->Cell(r, 0));
-    dialog->txtCueName->setText(ListBox1->Cell(r, 1));
-    dialog->txtFadeTime->setText(ListBox1->Cell(r, 2));
-    dialog->txtFollow->setText(ListBox1->Cell(r, 3));
+    dialog->txtCueNum->setText(x > 0 ? fw::Str(x) : ListBox1->Cell(r, kCueNumber));
+    dialog->txtCueName->setText(ListBox1->Cell(r, kCueName));
+    dialog->txtFadeTime->setText(ListBox1->Cell(r, kCueTime));
+    dialog->txtFollow->setText(ListBox1->Cell(r, kCueFollow));
     Module1::showChanged = true;
 }
 
 void WinCueList::newShow()
 {
+    using namespace cuerow;
     ListBox1->DeleteAllRows();
     ListBox1->AddRow(QStringLiteral("1"));
     const int row = ListBox1->LastIndex();
-    ListBox1->SetCell(row, 1, QStringLiteral("Blackout"));
-    ListBox1->SetCell(row, 2, QStringLiteral("0"));
-    for (int i = 1; i <= Module1::numChannels; ++i) ListBox1->SetCell(row, 3 + i, QStringLiteral("0"));
+    ListBox1->SetCell(row, kCueName, QStringLiteral("Blackout"));
+    ListBox1->SetCell(row, kCueTime, QStringLiteral("0"));
+    for (int i = 1; i <= Module1::numChannels; ++i) ListBox1->SetCell(row, levelColumn(i), levelText(0));
     ListBox1->SetListIndex(-1);
     Module1::showChanged = false;
 }
 
-void WinCueList::doToLive()
-{
-    const int r = ListBox1->ListIndex();
-    if (r < 0) return;
-    WinMain* console = WinMain::instance();
-    for (int i = 1; i <= Module1::numChannels; ++i)
-        Module1::chanLevel[i] = cueRowLevel(ListBox1->Cell(r, 3 + i));
-    lblStatus->setText(QStringLiteral("Cue: ") + ListBox1->Cell(r, 0) + QLatin1Char(' ') +
-                       ListBox1->Cell(r, 1) + QStringLiteral(" loaded into Live."));
-    if (Module1::liveMode == 1) {
-        GroupHold hold(console);
-        for (int j = 0; j < Module1::numChannels; ++j)
-            console->setFaderLevel(j, Module1::chanLevel[j + 1]);
-    } else {
-        Module1::updateLevels();
-    }
-}
+void WinCueList::doToLive() { loadSelectedInto(Into::Live); }
+void WinCueList::doToBlind() { loadSelectedInto(Into::Blind); }
 
-void WinCueList::doToBlind()
+void WinCueList::loadSelectedInto(Into into)
 {
+    using namespace cuerow;
     const int r = ListBox1->ListIndex();
     if (r < 0) return;
-    WinMain* console = WinMain::instance();
-    for (int i = 1; i <= Module1::numChannels; ++i)
-        Module1::blindLevel[i] = cueRowLevel(ListBox1->Cell(r, 3 + i));
-    lblStatus->setText(QStringLiteral("Cue: ") + ListBox1->Cell(r, 0) + QLatin1Char(' ') +
-                       ListBox1->Cell(r, 1) + QStringLiteral(" loaded into Blind."));
-    if (Module1::liveMode == 0) {
-        GroupHold hold(console);
-        for (int j = 0; j < Module1::numChannels; ++j)
-            console->setFaderLevel(j, Module1::blindLevel[j + 1]);
-    }
+    const bool live = into == Into::Live;
+    auto& levels = live ? Module1::chanLevel : Module1::blindLevel;
+    for (int i = 1; i <= Module1::numChannels; ++i) levels[i] = cueRowLevel(ListBox1->Cell(r, levelColumn(i)));
+    lblStatus->setText(QStringLiteral("Cue: ") + ListBox1->Cell(r, kCueNumber) + QLatin1Char(' ') +
+                       ListBox1->Cell(r, kCueName) +
+                       (live ? QStringLiteral(" loaded into Live.") : QStringLiteral(" loaded into Blind.")));
+    // The faders show this set: they move to it. Live levels that the faders
+    // do not show still reach the output.
+    if (Module1::liveMode == (live ? 1 : 0)) WinMain::instance()->showLevels(levels);
+    else if (live) Module1::updateLevels();
 }
 
 void WinCueList::ListBox1_DoubleClick()
 {
+    using namespace cuerow;
     const int r = ListBox1->ListIndex();
     if (r < 0) return;
     WinMain* console = WinMain::instance();
     Module1::currentCueIndex = r;
-    lblStatus->setText(QStringLiteral(" Cue: ") + ListBox1->Cell(r, 0) + QStringLiteral(" loaded."));
-    {
-        GroupHold hold(console);
-        for (int i = 1; i <= Module1::numChannels; ++i) {
-            const int v = cueRowLevel(ListBox1->Cell(r, 3 + i));
-            if (Module1::liveMode == 1) Module1::chanLevel[i] = v;
-            else Module1::blindLevel[i] = v;
-            console->setFaderLevel(i - 1, v);
-        }
-    }
+    lblStatus->setText(QStringLiteral(" Cue: ") + ListBox1->Cell(r, kCueNumber) + QStringLiteral(" loaded."));
+    // Into the levels the faders show, channel by channel: each level is
+    // stored just before its fader moves.
+    std::array<int, 513> row{};
+    for (int i = 1; i <= Module1::numChannels; ++i) row[i] = cueRowLevel(ListBox1->Cell(r, levelColumn(i)));
+    console->showLevels(row, WinMain::FaderLoad::Refresh, [](int channel, int level) {
+        if (Module1::liveMode == 1) Module1::chanLevel[channel] = level;
+        else Module1::blindLevel[channel] = level;
+    });
     if (Module1::liveMode == 1) Module1::updateLevels();
 }
 
@@ -109,8 +98,8 @@ void WinCueList::deleteCue()
         fw::MsgBox(QStringLiteral("First, you must click to select a cue to delete in the Cuelist."));
         return;
     }
-    const QString text = QStringLiteral("Delete cue: ") + ListBox1->Cell(r, 0) + QStringLiteral(": ") +
-                         ListBox1->Cell(r, 1);
+    const QString text = QStringLiteral("Delete cue: ") + ListBox1->Cell(r, cuerow::kCueNumber) +
+                         QStringLiteral(": ") + ListBox1->Cell(r, cuerow::kCueName);
     if (fw::MsgBox(text, fw::MsgButtons::OkCancel, QStringLiteral("DeleteCue"), fw::MsgIcon::Caution) ==
         fw::MsgResult::Ok) {
         ListBox1->RemoveRow(r);

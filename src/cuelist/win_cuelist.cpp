@@ -6,10 +6,10 @@
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -31,11 +31,7 @@ QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, i
     if (!tip.isEmpty()) b->setToolTip(tip);
     return b;
 }
-
-QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
 } // namespace
-
-int cueRowLevel(const QString& cell) { return std::clamp(fw::CInt(fw::Val(cell)), 0, 100); }
 
 WinCueList* WinCueList::instance()
 {
@@ -127,19 +123,20 @@ void WinCueList::Event_Open()
     const QRect frame = console->frameGeometry();
     move(frame.left(), frame.top() + console->height() + 50);
 
-    ListBox1->SetColumnWidth(0, 50);
-    ListBox1->SetColumnWidth(1, 100);
-    ListBox1->SetColumnWidth(2, 40);
-    ListBox1->SetColumnWidth(3, 40);
-    ListBox1->SetColumnCount(Module1::numChannels + 4);
+    using namespace cuerow;
+    ListBox1->SetColumnWidth(kCueNumber, 50);
+    ListBox1->SetColumnWidth(kCueName, 100);
+    ListBox1->SetColumnWidth(kCueTime, 40);
+    ListBox1->SetColumnWidth(kCueFollow, 40);
+    ListBox1->SetColumnCount(columnCount(Module1::numChannels));
     ListBox1->SetHasHeading(true);
-    ListBox1->SetHeading(0, QStringLiteral("Cue Num"));
-    ListBox1->SetHeading(1, QStringLiteral("Name"));
-    ListBox1->SetHeading(2, QStringLiteral("Time"));
-    ListBox1->SetHeading(3, QStringLiteral("Follow"));
+    ListBox1->SetHeading(kCueNumber, QStringLiteral("Cue Num"));
+    ListBox1->SetHeading(kCueName, QStringLiteral("Name"));
+    ListBox1->SetHeading(kCueTime, QStringLiteral("Time"));
+    ListBox1->SetHeading(kCueFollow, QStringLiteral("Follow"));
     for (int i = 1; i <= Module1::numChannels; ++i) {
-        ListBox1->SetHeading(i + 3, QString::number(i));
-        ListBox1->SetColumnWidth(i + 3, 30);
+        ListBox1->SetHeading(levelColumn(i), QString::number(i));
+        ListBox1->SetColumnWidth(levelColumn(i), 30);
     }
 
     newShow();
@@ -151,7 +148,7 @@ void WinCueList::Event_Open()
     ListBox1->SetListIndex(0);
     Module1::currentCueIndex = ListBox1->ListIndex();
     if (Module1::currentCueIndex >= 0)
-        console->lblCurrCue->setText(ListBox1->Cell(Module1::currentCueIndex, 1));
+        console->lblCurrCue->setText(ListBox1->Cell(Module1::currentCueIndex, cuerow::kCueName));
 }
 
 void WinCueList::Event_Resized()
@@ -206,8 +203,8 @@ void WinCueList::shutDown()
 
 int WinCueList::ListBox1_CompareRows(int row1, int row2, int)
 {
-    const double a = fw::Val(ListBox1->Cell(row1, 0));
-    const double b = fw::Val(ListBox1->Cell(row2, 0));
+    const double a = fw::Val(ListBox1->Cell(row1, cuerow::kCueNumber));
+    const double b = fw::Val(ListBox1->Cell(row2, cuerow::kCueNumber));
     if (a > b) return 1;
     if (a < b) return -1;
     return 0;
@@ -215,7 +212,7 @@ int WinCueList::ListBox1_CompareRows(int row1, int row2, int)
 
 bool WinCueList::ListBox1_CellClick(int row, int column)
 {
-    if (column == 0) return false;
+    if (column == cuerow::kCueNumber) return false;
     ListBox1->EditCell(row, column);
     Module1::showChanged = true;
     return false;
@@ -223,17 +220,23 @@ bool WinCueList::ListBox1_CellClick(int row, int column)
 
 void WinCueList::ListBox1_CellAction(int row, int column)
 {
+    using namespace cuerow;
     const QString s = ListBox1->Cell(row, column);
     QString result;
-    if (column == 1) {
+    if (column == kCueName) {
         return;
-    } else if (column == 2) {
-        result = withoutBlanks(fw::Str(fw::Val(s)));
-    } else if (column == 3) {
-        result = s.isEmpty() ? QString() : withoutBlanks(fw::Str(fw::Val(s)));
+    } else if (column == kCueTime) {
+        result = secondsText(s);
+    } else if (column == kCueFollow) {
+        result = followText(s);
     } else {
-        const int v = fw::CInt(fw::Val(s));
-        result = (v >= 0 && v <= 100) ? QString::number(v) : QStringLiteral("0");
+        result = editedLevelText(s);
     }
     ListBox1->SetCell(row, column, result);
+}
+
+int WinCueList::findCue(const QString& number) const
+{
+    return cuerow::findCueRow(
+        ListBox1->ListCount(), [this](int r) { return ListBox1->Cell(r, cuerow::kCueNumber); }, number);
 }

@@ -63,6 +63,10 @@ public:
     void doToBlind();
     void deleteCue();
 
+    // The first row, from the top, whose cue number text is exactly
+    // `number`; -1 when no row carries it.
+    int findCue(const QString& number) const;
+
     // The console's shut-down closes the window; nothing else can.
     void shutDown();
 
@@ -77,7 +81,8 @@ private:
     void createControls();
     bool shuttingDown_ = false;
     bool shown_ = false; // sizes chosen by the operator follow only after the first show
+    // To Live and To Blind: the selected row's levels into the live or the
+    // blind levels, shown on the faders when they show that set.
+    enum class Into { Live, Blind };
+    void loadSelectedInto(Into into);
 };
-
-// The level a cue cell holds: its number made whole, limited to 0..100.
-int cueRowLevel(const QString& cell);

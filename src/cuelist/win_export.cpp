@@ -7,6 +7,7 @@
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "platform/serial/serialport.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 
 #include <QCloseEvent>
@@ -23,7 +24,6 @@ constexpr int kFirstPreset = 1;
 constexpr int kLastPreset = 127;
 constexpr int kPageSize = 512;
 constexpr int kFadeByte = kPageSize - 1;   // channel 512 of a preset
-constexpr int kFirstLevelColumn = 4;       // column of channel 1
 constexpr int kMaxChannels = kFadeByte;    // levels never reach the fade byte
 
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
@@ -118,16 +118,13 @@ void winExport::Event_Open()
 {
     // With no cues there is no last one: the field keeps its "1".
     const fw::ListBox* cues = WinCueList::instance()->ListBox1;
-    if (cues->ListCount() > 0) txtLastCue->setText(cues->Cell(cues->ListCount() - 1, 0));
+    if (cues->ListCount() > 0) txtLastCue->setText(cues->Cell(cues->ListCount() - 1, cuerow::kCueNumber));
 }
 
 int winExport::cueExist(const QString& number) const
 {
     if (!(fw::Val(number) > 0)) return -1;
-    const fw::ListBox* cues = WinCueList::instance()->ListBox1;
-    for (int r = 0; r < cues->ListCount(); ++r)
-        if (cues->Cell(r, 0) == number) return r;
-    return -1;
+    return WinCueList::instance()->findCue(number);
 }
 
 int winExport::levelByte(const QString& cell)
@@ -180,12 +177,12 @@ void winExport::pbCopy_Action()
         // interface's 64 KiB: the last, 127 * 512 + 511, is FFFF.
         QByteArray levels = "W " + fw::Hex(q * kPageSize).toLatin1() + ' ';
         for (int i = 1; i <= channels; ++i)
-            levels += fw::Hex(levelByte(cues->Cell(r, kFirstLevelColumn + i - 1))).toLatin1() + ' ';
+            levels += fw::Hex(levelByte(cues->Cell(r, cuerow::levelColumn(i)))).toLatin1() + ' ';
         levels += '\r';
         port->Write(levels);
         port->Write("W " + fw::Hex(q * kPageSize + kFadeByte).toLatin1() + ' ' +
-                    fw::Hex(fadeByte(cues->Cell(r, 2))).toLatin1() + '\r');
-        lblMsg->setText(cues->Cell(r, 0) + QStringLiteral("  copied to 7730-K"));
+                    fw::Hex(fadeByte(cues->Cell(r, cuerow::kCueTime))).toLatin1() + '\r');
+        lblMsg->setText(cues->Cell(r, cuerow::kCueNumber) + QStringLiteral("  copied to 7730-K"));
         ++q;
     }
     lblMsg->setText(QString::number(count) + QStringLiteral(" cues copied to presets ") + hex2(p) +

@@ -6,6 +6,7 @@
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 
 #include <QCloseEvent>
@@ -40,8 +41,6 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, con
     e->setFont(fw::SystemFont(11));
     return e;
 }
-
-QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
 } // namespace
 
 winNewCue* winNewCue::instance()
@@ -100,26 +99,19 @@ void winNewCue::btnOK_Action()
         return;
     }
     hide();
+    using namespace cuerow;
     fw::ListBox* list = WinCueList::instance()->ListBox1;
-    int target = -1;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        if (list->Cell(r, 0) == typed) {
-            target = r;
-            break;
-        }
-    }
+    int target = WinCueList::instance()->findCue(typed);
     if (target < 0) {
         list->AddRow(fw::Str(fw::Val(typed)).trimmed());
         target = list->LastIndex();
     }
-    list->SetCell(target, 1, txtCueName->text());
-    list->SetCell(target, 2, withoutBlanks(fw::Str(fw::Val(txtFadeTime->text()))));
-    list->SetCell(target, 3, txtFollow->text().isEmpty()
-                                 ? QString()
-                                 : withoutBlanks(fw::Str(fw::Val(txtFollow->text()))));
+    list->SetCell(target, kCueName, txtCueName->text());
+    list->SetCell(target, kCueTime, secondsText(txtFadeTime->text()));
+    list->SetCell(target, kCueFollow, followText(txtFollow->text()));
     for (int i = 1; i <= Module1::numChannels; ++i) {
         const int level = Module1::liveMode == 1 ? Module1::chanLevel[i] : Module1::blindLevel[i];
-        list->SetCell(target, 3 + i, QString::number(level));
+        list->SetCell(target, levelColumn(i), levelText(level));
     }
     WinCueList::instance()->lblStatus->setText(QStringLiteral("Cue: ") + typed + QStringLiteral(" saved."));
     list->SetListIndex(target);

@@ -5,6 +5,7 @@
 #include "platform/framework/dialogs.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/safe_save.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 #include "showdata/show_text.h"
 #include "showdata/win_patch.h"
@@ -21,8 +22,9 @@ namespace {
 const QString kShowFilter = QStringLiteral("show (*.shw)");
 const QString kDefaultName = QStringLiteral("default.shw");
 
-// The show in use, as the writer stores it: the labels of the faders, cells
-// 0 .. numChannels + 3 of every cue row, and the patch window's rows.
+// The show in use, as the writer stores it: the labels of the faders, the
+// cells of every cue row up to the last level column, and the patch
+// window's rows.
 showdata::ShowData currentShow()
 {
     showdata::ShowData show;
@@ -32,8 +34,8 @@ showdata::ShowData currentShow()
     show.cues.reserve(cues->ListCount());
     for (int r = 0; r < cues->ListCount(); ++r) {
         QStringList row;
-        row.reserve(numChannels + 4);
-        for (int c = 0; c <= numChannels + 3; ++c) row << cues->Cell(r, c);
+        row.reserve(cuerow::columnCount(numChannels));
+        for (int c = 0; c < cuerow::columnCount(numChannels); ++c) row << cues->Cell(r, c);
         show.cues << row;
     }
     show.hasPatch = true;
@@ -129,15 +131,15 @@ void readShow(const QString& pathIn)
     showChanged = false;
     currentCueIndex = 0;
     WinMain* console = WinMain::instance();
-    {
-        GroupHold hold(console);
-        for (int i = 1; i <= numChannels; ++i) {
-            const int v = cueRowLevel(cues->Cell(currentCueIndex, i + 3));
-            chanLevel[static_cast<size_t>(i)] = v;
-            blindLevel[static_cast<size_t>(i)] = v;
-            console->setFaderLevel(i - 1, v);
-        }
-    }
+    // The first cue, live and blind: each level is stored just before its
+    // fader moves.
+    std::array<int, 513> first{};
+    for (int i = 1; i <= numChannels; ++i)
+        first[static_cast<size_t>(i)] = cuerow::cueRowLevel(cues->Cell(currentCueIndex, cuerow::levelColumn(i)));
+    console->showLevels(first, WinMain::FaderLoad::Refresh, [](int channel, int level) {
+        chanLevel[static_cast<size_t>(channel)] = level;
+        blindLevel[static_cast<size_t>(channel)] = level;
+    });
     currentCueIndex = -1;
     console->loadNextCue();
     // The load ends with the loaded show's frame on the line (its patch and

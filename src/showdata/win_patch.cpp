@@ -5,6 +5,7 @@
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
+#include "showdata/cue_row.h"
 #include "showdata/module1.h"
 
 #include <QCloseEvent>
@@ -21,7 +22,6 @@ WinPatch* theWindow = nullptr;
 
 constexpr int kFaders = 24;
 
-QString withoutBlanks(QString s) { return s.remove(QLatin1Char(' ')); }
 } // namespace
 
 WinPatch* WinPatch::instance()
@@ -120,7 +120,7 @@ bool WinPatch::ListBox1_CellClick(int row, int column)
 
 void WinPatch::ListBox1_CellAction(int row, int column)
 {
-    if (column == 1) ListBox1->SetCell(row, column, withoutBlanks(ListBox1->Cell(row, column)));
+    if (column == 1) ListBox1->SetCell(row, column, cuerow::withoutBlanks(ListBox1->Cell(row, column)));
 }
 
 void WinPatch::PushButton1_Action()
@@ -142,7 +142,7 @@ void WinPatch::PushButtonOk_Action()
     int top = 1;
     const int rows = ListBox1->ListCount();
     for (int r = 0; r < rows; ++r) {
-        const QString s = withoutBlanks(ListBox1->Cell(r, 1));
+        const QString s = cuerow::withoutBlanks(ListBox1->Cell(r, 1));
         ListBox1->SetCell(r, 1, s);
         // An empty cell is a fader without an address; a comma anywhere
         // makes empty elements, which are refused.
@@ -175,7 +175,7 @@ void WinPatch::PushButtonOk_Action()
         return;
     }
     for (int r = 0; r < rows && r + 1 < static_cast<int>(Module1::patch.size()); ++r)
-        Module1::patch[static_cast<size_t>(r + 1)] = withoutBlanks(ListBox1->Cell(r, 1));
+        Module1::patch[static_cast<size_t>(r + 1)] = cuerow::withoutBlanks(ListBox1->Cell(r, 1));
     Module1::showChanged = true;
     Module1::setTopDMX(top);
     hide();
