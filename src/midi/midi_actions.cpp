@@ -11,6 +11,7 @@
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "midi/midi.h"
+#include "midi/midi_action_table.h"
 #include "midi/win_config_midi.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -21,9 +22,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int kActionCount = 58;
-constexpr int kFirstFader = 34;
 
 // A slider's position for the MIDI value v over its range: 127 is the top
 // of the travel (position 0), 0 the bottom (the range itself); a fraction
@@ -62,6 +60,26 @@ void moveSlider(QSlider* slider, int v, int range)
 {
     if (v > 127) return;
     slider->setValue(position(v, range));
+}
+
+void runOperation(WinMain* console, int operation, int v)
+{
+    switch (operation) {
+    case MIDI::OpGo: console->doGo(); break;
+    case MIDI::OpGoCue: console->goCue(v); break;
+    case MIDI::OpBack: console->doBack(); break;
+    case MIDI::OpLoadNext: console->loadNextCue(); break;
+    case MIDI::OpLoadPrev: console->loadPrevCue(); break;
+    case MIDI::OpBlackout: console->doBlackout(); break;
+    case MIDI::OpFull: console->doAllFull(); break;
+    case MIDI::OpOut: console->doAllOut(); break;
+    case MIDI::OpLive: console->doLive(); break;
+    case MIDI::OpBlind: console->doBlind(); break;
+    case MIDI::OpToLive: WinCueList::instance()->doToLive(); break;
+    case MIDI::OpToBlind: WinCueList::instance()->doToBlind(); break;
+    case MIDI::OpRecord: WinCueList::instance()->recordCue(v); break;
+    default: break;
+    }
 }
 
 } // namespace
@@ -123,48 +141,20 @@ void processMIDI(const QString& message)
     const QString key = s.left(5);
     const int v = messageValue(s);
     const int a = actionNumber(mapValue(key));
-    if (a < 0 || a >= kActionCount || v < 0) return;
+    if (a < 0 || a >= kMidiActionCount || v < 0) return;
+    const MidiAction& action = kMidiActions[static_cast<size_t>(a)];
 
-    // The fader actions and the fade time take every value, 0 included.
-    if (a >= kFirstFader) {
-        moveSlider(console->Slider1[static_cast<size_t>(a - kFirstFader)], v, 100);
-        return;
-    }
-    switch (a) {
-    case 32: moveSlider(console->slXfader, v, 255); return;
-    case 33: moveSlider(console->slGrandMaster, v, 100); return;
-    case 12: console->setTime(v); return;
-    default: break;
-    }
-
-    // The trigger actions: a note on with velocity 0, a controller at 0 or a
-    // program change to program 0 triggers nothing.
-    if (v <= 0) return;
-    switch (a) {
-    case 0: console->doGo(); break;
-    case 1: console->goCue(v); break;
-    case 2: console->doBack(); break;
-    case 3: console->loadNextCue(); break;
-    case 4: console->loadPrevCue(); break;
-    case 5: console->doBlackout(); break;
-    case 6: console->doAllFull(); break;
-    case 7: console->doAllOut(); break;
-    case 8: console->doLive(); break;
-    case 9: console->doBlind(); break;
-    case 10: WinCueList::instance()->doToLive(); break;
-    case 11: WinCueList::instance()->doToBlind(); break;
-    case 13: WinCueList::instance()->recordCue(v); break;
-    case 24: console->doCommand(QStringLiteral(".")); break;
-    case 25: console->doCommand(QStringLiteral("@")); break;
-    case 26: console->doCommand(QStringLiteral("+")); break;
-    case 27: console->doCommand(QStringLiteral("-")); break;
-    case 28: console->doCommand(QStringLiteral("/")); break;
-    case 29: console->doCommand(QStringLiteral("F")); break;
-    case 30: console->doCommand(QStringLiteral("G")); break;
-    case 31: console->doCommand(QString(QChar(13))); break;
-    default:
-        if (a >= 14 && a <= 23) console->doCommand(QString::number(a - 14));
-        break;
+    // The trigger and key actions: a note on with velocity 0, a controller
+    // at 0 or a program change to program 0 triggers nothing. The faders and
+    // the fade time take every value, 0 included.
+    if (!runsFor(action, v)) return;
+    switch (action.kind) {
+    case ActionKind::Trigger: runOperation(console, action.param, v); break;
+    case ActionKind::Key: console->doCommand(QString(QChar(action.param))); break;
+    case ActionKind::Time: console->setTime(v); break;
+    case ActionKind::Crossfader: moveSlider(console->slXfader, v, 255); break;
+    case ActionKind::GrandMaster: moveSlider(console->slGrandMaster, v, 100); break;
+    case ActionKind::Fader: moveSlider(console->Slider1[static_cast<size_t>(action.param)], v, 100); break;
     }
 }
 
@@ -174,28 +164,9 @@ namespace Module1 {
 
 void populateActions()
 {
-    QStringList names = {
-        QStringLiteral("Go"),
-        QStringLiteral("Go <Cue Num as MIDI value>"),
-        QStringLiteral("Back"),
-        QStringLiteral("Load Next"),
-        QStringLiteral("Load Prev"),
-        QStringLiteral("Blackout"),
-        QStringLiteral("Full"),
-        QStringLiteral("Out"),
-        QStringLiteral("Live"),
-        QStringLiteral("Blind"),
-        QStringLiteral("To Live"),
-        QStringLiteral("To Blind"),
-        QStringLiteral("Time <sec as MIDI value>"),
-        QStringLiteral("Record <Cue Num as MIDI value>"),
-    };
-    for (int d = 0; d <= 9; ++d) names << QString::number(d);
-    names << QStringLiteral(". [decimal point]") << QStringLiteral("@ [At]") << QStringLiteral("+ [And]")
-          << QStringLiteral("- [Except]") << QStringLiteral("/ [Thru]") << QStringLiteral("F [Full]")
-          << QStringLiteral("G key [Go]") << QStringLiteral("[enter key]") << QStringLiteral("X Fader")
-          << QStringLiteral("Grand Master");
-    for (int i = 1; i <= 24; ++i) names << QStringLiteral("Fader") + QString::number(i);
+    QStringList names;
+    names.reserve(MIDI::kMidiActionCount);
+    for (const MIDI::MidiAction& action : MIDI::kMidiActions) names << QString::fromLatin1(action.name);
     actions = names;
 }
 

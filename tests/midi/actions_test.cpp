@@ -7,6 +7,7 @@
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_newcue.h"
 #include "midi/midi.h"
+#include "midi/midi_action_table.h"
 #include "platform/framework/listbox.h"
 #include "showdata/module1.h"
 
@@ -96,6 +97,27 @@ TEST_F(MidiAction, ActionNamesAreNumberedByAction)
     for (const auto& n : names) EXPECT_EQ(Module1::actions[n.index], n.name) << n.index;
     for (int d = 0; d <= 9; ++d) EXPECT_EQ(Module1::actions[14 + d], QString::number(d));
     for (int f = 1; f <= 24; ++f) EXPECT_EQ(Module1::actions[33 + f], QStringLiteral("Fader%1").arg(f));
+    // The names list is the action table's, entry by entry.
+    for (const MIDI::MidiAction& action : MIDI::kMidiActions)
+        EXPECT_EQ(Module1::actions[action.number], action.name) << action.number;
+}
+
+TEST_F(MidiAction, EachFaderActionMovesItsOwnFader)
+{
+    int fader = 0;
+    for (const MIDI::MidiAction& action : MIDI::kMidiActions) {
+        if (action.kind != MIDI::ActionKind::Fader) continue;
+        ++fader;
+        SCOPED_TRACE(testing::Message() << "action " << action.number);
+        EXPECT_EQ(action.number, 33 + fader);
+        Module1::MIDIdict.clear();
+        map("B0 01", action.number);
+        midi("B0 01 7F");
+        for (int c = 1; c <= 24; ++c) EXPECT_EQ(faderLevel(c), c == fader ? 100 : 0) << "fader " << c;
+        midi("B0 01 00");
+        EXPECT_EQ(faderLevel(fader), 0);
+    }
+    EXPECT_EQ(fader, 24);
 }
 
 TEST_F(MidiAction, FaderActionsSetThePositionForTheValue)
@@ -233,14 +255,18 @@ TEST_F(MidiAction, TriggerActionsIgnoreTheValueZero)
     addCues();
     win()->doCommand("1"); // half a command: a key or Enter would change it
     const auto before = state();
-    for (int action = 0; action <= 31; ++action) {
-        if (action == 12) continue; // the fade time takes 0 too
+    int triggers = 0;
+    for (const MIDI::MidiAction& action : MIDI::kMidiActions) {
+        // The fade time and the sliders take 0 too.
+        if (action.kind != MIDI::ActionKind::Trigger && action.kind != MIDI::ActionKind::Key) continue;
+        ++triggers;
         Module1::MIDIdict.clear();
-        map("90 3C", action);
+        map("90 3C", action.number);
         midi("90 3C 00");
-        EXPECT_EQ(state(), before) << "action " << action;
+        EXPECT_EQ(state(), before) << "action " << action.number;
         EXPECT_EQ(win()->lblLastCmd->text(), "MIDI: 90 3C 00");
     }
+    EXPECT_EQ(triggers, 31); // actions 0..31 but the fade time
     // A program change to program 0.
     Module1::MIDIdict.clear();
     map("C0 00", 1);
@@ -331,9 +357,13 @@ TEST_F(MidiAction, ModeAndCueListActions)
 
 TEST_F(MidiAction, KeyActionsTypeOnTheCommandLine)
 {
-    // One note per key, from 90 30 up: "0".."9", ".", "@", "+", "-", "/", "F", "G", Enter.
-    for (int action = 14; action <= 31; ++action)
-        map(QStringLiteral("90 %1").arg(0x30 + action - 14, 2, 16, QLatin1Char('0')).toUpper(), action);
+    // One note per key action, from 90 30 up: "0".."9", ".", "@", "+", "-", "/", "F", "G", Enter.
+    int note = 0x30;
+    for (const MIDI::MidiAction& action : MIDI::kMidiActions) {
+        if (action.kind != MIDI::ActionKind::Key) continue;
+        map(QStringLiteral("90 %1").arg(note++, 2, 16, QLatin1Char('0')).toUpper(), action.number);
+    }
+    ASSERT_EQ(note, 0x30 + 18);
     const auto press = [](const char* notes) {
         for (const QString& note : QString::fromLatin1(notes).split(' ')) midi("90 " + note + " 7F");
     };
