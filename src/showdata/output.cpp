@@ -120,7 +120,8 @@ void sendDMX()
     const QByteArray cmd(buf, n);
     w->Serial1->WriteFrame(cmd);
     w->lblOutput->setText(QString::fromLatin1(monitor, m - monitor));
-    w->lblUSB->setText(QString::fromLatin1(buf, n));
+    // While the interface is lost nothing goes out, and the label says so.
+    w->lblUSB->setText(w->serialLost() ? WinMain::serialLostText() : QString::fromLatin1(buf, n));
 }
 
 } // namespace Module1
