@@ -20,6 +20,9 @@ inline QStringList MIDINamesDests;
 inline QList<int> MIDIEndpointRefDest;
 inline QList<int> MIDIstartIndex = {0};    // next unread byte of input queue 0
 
+// Puts the variables above back to their values at program start.
+void resetState();
+
 // Set-up and endpoint lists.
 void initMIDI();
 void getMIDIsources();

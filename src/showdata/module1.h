@@ -56,6 +56,10 @@ inline QString MIDIinputStr;
 
 // Gives every variable its initial value (before any window exists).
 void initialise();
+// Puts every variable back to the value it has when the program starts, as
+// if no console had run yet (for a console that is built afresh in the same
+// process).
+void resetState();
 
 // Recomputes the output frame from the levels, crossfader, grand master and
 // patch, and sends it.

@@ -13,6 +13,14 @@ class WinMain;
 class WinCueList;
 class QWidget;
 
+// Destroys every window of the console (closing each as the console's
+// shut-down does, the console and cue list windows last), so the next use of
+// a window's accessor builds it afresh.
+void destroyConsoleWindows();
+// Puts the console's module-wide state (Module1, MIDI and the CoreMIDI
+// binding's queues) and the shared menu items back to their start values.
+void resetConsoleState();
+
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override;
