@@ -104,7 +104,16 @@ bool containsRef(int (*count)(), int (*get)(int), int v)
 
 // ------------------------------------------------------------------ binding, no MIDI system
 
-TEST(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
+// Every case starts with the binding as the program starts it: empty queues,
+// no flush pending, no notification kept.
+class CoreMidiBinding : public ::testing::Test {
+protected:
+    void SetUp() override { resetMidiState(); }
+    void TearDown() override { resetMidiState(); }
+};
+using CoreMidiQueues = CoreMidiBinding;
+
+TEST_F(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
 {
     struct Case {
         std::intptr_t readRefCon, connRefCon;
@@ -124,7 +133,7 @@ TEST(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
     }
 }
 
-TEST(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
+TEST_F(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
 {
     deliver({{1, {1, 2, 3}}}, 32 + 3);
     CM_FlushRequest(3, 3); // drop two
@@ -134,7 +143,7 @@ TEST(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
     EXPECT_FALSE(Busy.load());
 }
 
-TEST(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
+TEST_F(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
 {
     deliver({{1000, {0x90, 0x3C, 0x7F}}, {1500, {}}, {2000, {0x80, 0x3C, 0x00}}, {2500, {0xF8}}}, 16);
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0x80, 0x3C, 0x00, 0xF8}));
@@ -148,7 +157,7 @@ TEST(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
     EXPECT_EQ(CM_MIDIEventsNumber(0), 7);
 }
 
-TEST(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended)
+TEST_F(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended)
 {
     deliver({{10, {1, 2, 3, 4, 5}}});
     CM_FlushRequest(0, 6); // the poll consumed all five
@@ -174,7 +183,7 @@ TEST(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended
     EXPECT_EQ(queue(0), (std::vector<int>{9}));
 }
 
-TEST(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
+TEST_F(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
 {
     deliver({{1, {0x90, 0x3C}}});
     EXPECT_EQ(CM_MIDIEventsNumber(16), 0);
@@ -189,7 +198,7 @@ TEST(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
     EXPECT_TRUE(CM_FlushCompleted(0));
 }
 
-TEST(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
+TEST_F(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
 {
     std::vector<std::uint8_t> chunk(60000);
     int sent = 0;
@@ -208,7 +217,7 @@ TEST(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
     EXPECT_EQ(CM_MIDIEvent(0, kQueueCapacity - 8), 0xBB);
 }
 
-TEST(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
+TEST_F(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
 {
     int out = 77;
     // With valid arguments these calls reach CoreMIDI, which refuses port 0 /
@@ -237,7 +246,7 @@ TEST(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
     EXPECT_EQ(value, QString());
 }
 
-TEST(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
+TEST_F(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
 {
     struct Case {
         std::vector<std::uint8_t> bytes;
@@ -262,7 +271,7 @@ TEST(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
     EXPECT_TRUE(ids.isEmpty());
 }
 
-TEST(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
+TEST_F(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
 {
     for (const QString& text : {QStringLiteral("MIDI_Control"), QString(), QStringLiteral("Grüße aus Köln"),
                                 QStringLiteral("\U0001F3B9 keys"), QStringLiteral("日本語")}) {
@@ -277,7 +286,7 @@ TEST(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
     CM_CFRelease(nullptr);
 }
 
-TEST(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
+TEST_F(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
 {
     CFStringRef name = CM_GetCFStringRef(QStringLiteral("model"));
     MIDIObjectPropertyChangeNotification n{};
@@ -309,7 +318,7 @@ TEST(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
 
 // The read callback on a thread of its own, the poll's side on this one:
 // every byte arrives exactly once and in order, however the two interleave.
-TEST(CoreMidiQueues, HandOverBetweenTheCallbackThreadAndThePollLosesAndRepeatsNothing)
+TEST_F(CoreMidiQueues, HandOverBetweenTheCallbackThreadAndThePollLosesAndRepeatsNothing)
 {
     constexpr int total = 300000;
     std::atomic<bool> done{false};
@@ -367,7 +376,13 @@ TEST(CoreMidiNoServer, EveryCallFailsWithAnErrorStatus)
 
 class CoreMidiJack : public ::testing::Test {
 protected:
-    void SetUp() override { TV_REQUIRE_JACK(server); }
+    void SetUp() override
+    {
+        resetMidiState();
+        TV_REQUIRE_JACK(server);
+    }
+    // The clients a case made leave its server before the server stops.
+    void TearDown() override { resetMidiState(); }
     JackServer server;
 };
 

@@ -64,11 +64,18 @@ void destroyConsoleWindows()
         if (exists) ADD_FAILURE() << "window " << name << " outlived the test";
 }
 
+void resetMidiState()
+{
+    // First the clients: once they are gone no read callback fills a queue.
+    coremidi::CloseAllClients();
+    MIDI::resetState();
+    CoreMIDImodule_2_1::resetState();
+}
+
 void resetConsoleState()
 {
     Module1::resetState();
-    MIDI::resetState();
-    CoreMIDImodule_2_1::resetState();
+    resetMidiState();
     // The menu items are shared by every window and outlive them.
     for (const char* name : {"FadersLive", "FadersBlind"})
         if (QAction* a = MenuBar1::instance()->item(QString::fromLatin1(name))) a->setChecked(false);

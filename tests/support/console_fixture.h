@@ -17,8 +17,11 @@ class QWidget;
 // shut-down does, the console and cue list windows last), so the next use of
 // a window's accessor builds it afresh.
 void destroyConsoleWindows();
-// Puts the console's module-wide state (Module1, MIDI and the CoreMIDI
-// binding's queues) and the shared menu items back to their start values.
+// Closes this process's MIDI clients and puts MIDI's and the CoreMIDI
+// binding's variables (its queues included) back to their start values.
+void resetMidiState();
+// Puts the console's module-wide state (Module1 and the MIDI state) and the
+// shared menu items back to their start values.
 void resetConsoleState();
 
 class ConsoleTest : public ::testing::Test {

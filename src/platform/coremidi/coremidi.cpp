@@ -1092,4 +1092,6 @@ std::string JackPortName(MIDIObjectRef obj)
     return o->name;
 }
 
+void CloseAllClients() { closeAll(); }
+
 } // namespace coremidi
