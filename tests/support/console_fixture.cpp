@@ -79,6 +79,7 @@ void resetConsoleState()
     // The menu items are shared by every window and outlive them.
     for (const char* name : {"FadersLive", "FadersBlind"})
         if (QAction* a = MenuBar1::instance()->item(QString::fromLatin1(name))) a->setChecked(false);
+    WinHelp::setHelpFolder(QString());
 }
 
 void ConsoleTest::SetUp()
@@ -91,6 +92,7 @@ void ConsoleTest::SetUp()
         qputenv("TARVELIN_SERIAL_PORTS", "");
     }
     dialogs = std::make_unique<DialogAnswerer>();
+    appVersion_ = QCoreApplication::applicationVersion();
     writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0"});
     fw::SetTickSource([this] { return clock_; });
     Module1::initialise();
@@ -112,6 +114,7 @@ void ConsoleTest::TearDown()
     }
     destroyConsoleWindows();
     resetConsoleState();
+    QCoreApplication::setApplicationVersion(appVersion_);
     fw::SetTickSource({});
 }
 

@@ -4,6 +4,7 @@
 #include "dialog_answerer.h"
 #include "dmx_emulator.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -72,4 +73,5 @@ protected:
 
 private:
     int clock_ = 1000;
+    QString appVersion_; // the application object outlives the case
 };
