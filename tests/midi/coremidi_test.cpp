@@ -6,10 +6,9 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -71,24 +70,6 @@ std::vector<int> counts()
 CFDataRef data(const std::vector<std::uint8_t>& bytes)
 {
     return CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size()));
-}
-
-// Waits (bounded) until queue q holds at least n bytes.
-bool waitForBytes(int q, int n, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (CM_MIDIEventsNumber(q) < n && t.elapsed() < timeoutMs) QThread::msleep(2);
-    return CM_MIDIEventsNumber(q) >= n;
-}
-
-// Runs the event loop until the condition holds (bounded).
-template <class F> bool waitUntil(F condition, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < timeoutMs) QTest::qWait(5);
-    return condition();
 }
 
 bool contains(const QList<int>& list, int v) { return list.contains(v); }
@@ -400,7 +381,7 @@ TEST_F(CoreMidiJack, DestinationReceivesTheBytesAJackClientSends)
     sender.send(QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6));
     ASSERT_TRUE(sender.flush());
     sender.send(QByteArray("\xB0\x07\x40", 3)); // a later cycle
-    ASSERT_TRUE(waitForBytes(0, 12));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 12; }, 3000));
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xB0, 0x07, 0x40}));
     EXPECT_GT(CM_MIDITimeStamp0(1), 0u);
     EXPECT_EQ(CM_MIDITimeStamp0(1), CM_MIDITimeStamp0(3)) << "one packet, one time stamp";
@@ -492,9 +473,9 @@ TEST_F(CoreMidiJack, InputPortDeliversConnectedSourcesIntoItsQueue)
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
     ASSERT_TRUE(a.flush());
-    ASSERT_TRUE(waitForBytes(0, 3));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 3; }, 3000));
     b.send(QByteArray("\xC0\x05", 2));
-    ASSERT_TRUE(waitForBytes(0, 5));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 5; }, 3000));
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0xC0, 0x05}));
 }
 
@@ -518,7 +499,7 @@ TEST_F(CoreMidiJack, NewPortsAreNotifiedOnTheEventLoop)
         }
         return false;
     };
-    EXPECT_TRUE(waitUntil(added));
+    EXPECT_TRUE(tv::eventually(added));
 }
 
 TEST_F(CoreMidiJack, PhysicalPortsBelongToADeviceProgramPortsAreVirtual)
@@ -699,7 +680,7 @@ TEST_F(MidiSetupTest, ChosenSourcesStayConnectedAndAllFeedTheConsole)
     EXPECT_EQ(MIDI::openMIDIinput(srcA), 0);
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
     b.send(QByteArray("\x80\x3C\x00", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("80 3C 00"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("80 3C 00"); }));
 }

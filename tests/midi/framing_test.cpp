@@ -5,8 +5,8 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
-#include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
 
@@ -33,14 +33,6 @@ std::vector<int> queue0()
     std::vector<int> out;
     for (int n = 1; n <= CM_MIDIEventsNumber(0); ++n) out.push_back(CM_MIDIEvent(0, n));
     return out;
-}
-
-template <class F> bool waitUntil(F condition, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < timeoutMs) QTest::qWait(5);
-    return condition();
 }
 
 } // namespace
@@ -242,15 +234,15 @@ TEST_F(MidiPollTest, MessagesSentToTheDestinationReachTheConsole)
     ASSERT_TRUE(sender.connectTo(QStringLiteral("MIDI_Control:Corradel")));
 
     sender.send(QByteArray("\x90\x3C\x7F", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
-    EXPECT_TRUE(waitUntil([this] { return win()->lblLastCmd->text() == QStringLiteral("MIDI: 90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([this] { return win()->lblLastCmd->text() == QStringLiteral("MIDI: 90 3C 7F"); }));
 
     // A mapped controller moves its fader, through a system-exclusive message
     // and clock bytes, in one burst.
     sender.send(QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6));
     sender.send(QByteArray("\xF8", 1));
     sender.send(QByteArray("\xB0\x01\x7F", 3));
-    EXPECT_TRUE(waitUntil([this] { return win()->Slider1[0]->value() == 0; }));
+    EXPECT_TRUE(tv::eventually([this] { return win()->Slider1[0]->value() == 0; }));
     EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("B0 01 7F"));
     EXPECT_EQ(Module1::chanLevel[1], 100);
 }

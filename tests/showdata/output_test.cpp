@@ -6,6 +6,7 @@
 #include "showdata/module1.h"
 #include "showdata/win_config.h"
 #include "showdata/win_patch.h"
+#include "wait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -169,10 +170,13 @@ TEST_F(Output, CrossfaderAndGrandMasterAlwaysRefresh)
 
 TEST_F(Output, RepliesReplaceTheResultsField)
 {
+    const QPlainTextEdit* results = winConfig::instance()->txtResults;
     emu->send("first");
-    QTRY_COMPARE(winConfig::instance()->txtResults->toPlainText(), QStringLiteral("first"));
+    ASSERT_TRUE(tv::eventually([&] { return results->toPlainText() == QStringLiteral("first"); }))
+        << "results: " << results->toPlainText().toStdString();
     emu->send("second");
-    QTRY_COMPARE(winConfig::instance()->txtResults->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(tv::eventually([&] { return results->toPlainText() == QStringLiteral("second"); }))
+        << "results: " << results->toPlainText().toStdString();
 }
 
 TEST_F(Output, APortThatVanishesStopsNothing)
