@@ -84,8 +84,4 @@ void populateActions();
 // followed by a blank + CR. Values are clamped to 0..255.
 QByteArray frameCommand(const std::array<int, 513>& data, int top);
 
-// Value 0..255 of a level mixed from blind b and live c at crossfader x
-// (0..255) and grand master g (0..100).
-int frameValue(int b, int c, int x, int g);
-
 } // namespace Module1

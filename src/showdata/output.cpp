@@ -52,13 +52,6 @@ int scaled(int b, int c, float x, float g)
 const char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
-int frameValue(int b, int c, int x, int g)
-{
-    const float gf = static_cast<float>((100.0 - g) / 100.0);
-    const float xf = static_cast<float>((255.0 - x) / 255.0);
-    return scaled(b, c, xf, gf);
-}
-
 void updateLevels()
 {
     WinMain* w = WinMain::instance();

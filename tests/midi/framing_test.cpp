@@ -37,13 +37,6 @@ std::vector<int> queue0()
 
 } // namespace
 
-TEST(FramingPadHex, LastTwoUpperCaseDigitsWithALeadingZero)
-{
-    const std::pair<int, const char*> cases[] = {{0, "00"},     {5, "05"},   {0x0F, "0F"}, {0x10, "10"},
-                                                 {0x3C, "3C"},  {0xFF, "FF"}, {0x1AB, "AB"}, {-1, "FF"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(MIDI::padHex(value), QLatin1String(text)) << value;
-}
-
 // The console is up with MIDI enabled as far as the poll is concerned; the
 // bytes go straight into queue 0 through the read callback.
 class FramingTest : public ConsoleTest {
@@ -57,6 +50,26 @@ protected:
     // Bytes dropped by the poll's flush request, -1 when none is pending.
     int pendingDrop() const { return CM_FlushCompleted(0) ? -1 : MaxIndex[0].load(); }
 };
+
+// Every byte of a framed message is written as two upper-case hexadecimal
+// digits. A packet carries bytes, so a wider value handed to the MIDI system
+// arrives as its low byte.
+TEST_F(FramingTest, EachByteIsWrittenAsItsLastTwoUpperCaseHexDigits)
+{
+    const std::pair<int, const char*> cases[] = {{0, "00"},     {5, "05"},   {0x0F, "0F"}, {0x10, "10"},
+                                                 {0x3C, "3C"},  {0xFF, "FF"}, {0x1AB, "AB"}, {-1, "FF"}};
+    for (const auto& [value, text] : cases) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        deliver({0x90, byte, byte}); // also carries out the previous tick's flush
+        poll();
+        const QString digits = QLatin1String(text);
+        EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("90 ") + digits + QLatin1Char(' ') + digits) << value;
+    }
+    // And the status byte, which the framing writes the same way.
+    deliver({0xAB, 0x05, 0x3C});
+    poll();
+    EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("AB 05 3C"));
+}
 
 TEST_F(FramingTest, OneTickFramesEveryCompleteMessageAndRequestsTheirFlush)
 {
