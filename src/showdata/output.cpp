@@ -108,12 +108,10 @@ void sendDMX()
         if (d >= 10) *m++ = static_cast<char>('0' + d / 10 % 10);
         *m++ = static_cast<char>('0' + d % 10);
     }
-    char buf[kCommandMax];
-    const int n = writeCommand(buf, DMXdata, top);
-    const QByteArray cmd(buf, n);
+    const QByteArray cmd = frameCommand(DMXdata, top);
     w->Serial1->WriteFrame(cmd);
     w->lblOutput->setText(QString::fromLatin1(monitor, m - monitor));
-    w->lblUSB->setText(QString::fromLatin1(buf, n));
+    w->lblUSB->setText(QString::fromLatin1(cmd));
 }
 
 } // namespace Module1
