@@ -2,6 +2,7 @@
 
 #include "console/win_main.h"
 #include "platform/framework/dialogs.h"
+#include "platform/framework/texts.h"
 
 #include <QTimer>
 #include <cstdlib>
@@ -43,6 +44,7 @@ App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tarvelin"));
     setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
+    fw::InstallHelpTagRules(this);
 }
 
 App* App::instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
@@ -80,6 +82,19 @@ bool App::Event_UnhandledException(const QString& message, const QStringList& st
     fw::MsgBox(errorText(message, stack));
     QCoreApplication::exit(1);
     return false;
+}
+
+int App::run(const std::function<void()>& openConsole)
+{
+    try {
+        openConsole();
+        return exec();
+    } catch (const std::exception& e) {
+        Event_UnhandledException(QString::fromLocal8Bit(e.what()), lastThrowStack());
+    } catch (...) {
+        Event_UnhandledException(QStringLiteral("unknown error"), lastThrowStack());
+    }
+    return 1;
 }
 
 bool App::notify(QObject* receiver, QEvent* event)

@@ -3,6 +3,7 @@
 // is reported to the operator with its call stack.
 #include <QApplication>
 #include <QStringList>
+#include <functional>
 
 // Where operators send error reports.
 inline constexpr const char* kSupportAddress = "support@tarvelin.example";
@@ -24,6 +25,11 @@ public:
 
     // The call stack recorded when the error being handled was thrown.
     static QStringList lastThrowStack();
+
+    // Start-up from the console window on: runs openConsole (which creates
+    // the console window), then the event loop. An error of any type that
+    // escapes either is reported; the result is the program's exit code.
+    int run(const std::function<void()>& openConsole);
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -8,13 +8,5 @@ int main(int argc, char** argv)
     Module1::initialise();
     App app(argc, argv);
     MenuBar1::instance();
-    int result = 0;
-    try {
-        WinMain::instance()->show();
-        result = App::exec();
-    } catch (const std::exception& e) {
-        app.Event_UnhandledException(QString::fromLocal8Bit(e.what()), App::lastThrowStack());
-        result = 1;
-    }
-    return result;
+    return app.run([] { WinMain::instance()->show(); });
 }

@@ -6,6 +6,7 @@
 // and the paint event draws every label whose strip it covers. A label
 // therefore always shows its current text, never the tail of an older one.
 #include "console/win_main.h"
+#include "platform/framework/texts.h"
 #include "showdata/module1.h"
 
 #include <QFontMetrics>
@@ -85,7 +86,7 @@ void WinMain::drawLabels()
         // 100 pixels each way, so it ends at the strip's top) and fills the
         // strip's width (y = -9..3 across the turned box).
         const QRectF box(-kAnchorY, kStripLeft - kAnchorX, 2 * kAnchorY, kStripWidth);
-        const QString text = metrics.elidedText(label, Qt::ElideRight, 2 * kAnchorY);
+        const QString text = metrics.elidedText(fw::ShownPrefix(label), Qt::ElideRight, 2 * kAnchorY);
         p.drawText(box, Qt::AlignCenter, text);
         p.restore();
     }

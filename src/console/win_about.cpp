@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
 
 #include <QCloseEvent>
@@ -14,7 +15,7 @@ WinAbout* theWindow = nullptr;
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  int size, Qt::Alignment alignment)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(geometry);
     l->setFont(fw::SystemFont(size));
@@ -46,6 +47,7 @@ WinAbout::WinAbout()
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(300, 158);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 QString WinAbout::aboutText()

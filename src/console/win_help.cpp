@@ -1,4 +1,5 @@
 #include "console/win_help.h"
+#include "platform/framework/texts.h"
 
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
@@ -80,6 +81,7 @@ WinHelp::WinHelp() : QWidget(nullptr, Qt::Window)
     HTMLViewer1->onError = [this](int number, const QString& message) { HTMLViewer1_Error(number, message); };
     // The help window is visible from its creation.
     show();
+    fw::FitWindowTexts(this);
 }
 
 QString WinHelp::helpFileName() { return QStringLiteral("tarvelinHelp.htm"); }

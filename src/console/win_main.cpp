@@ -12,6 +12,7 @@
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
@@ -49,7 +50,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(size));
@@ -72,6 +73,9 @@ QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, i
     // The lowest value stands at the top: a channel fader is full at the top.
     s->setInvertedAppearance(true);
     s->setInvertedControls(true);
+    // A fader never holds the keyboard: an arrow key tapped after a click
+    // must not move a channel. Every key belongs to the command line.
+    s->setFocusPolicy(Qt::NoFocus);
     return s;
 }
 
@@ -94,7 +98,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
     if (onMouseDown && onMouseDown()) return;
-    QLabel::mousePressEvent(event);
+    fw::Label::mousePressEvent(event);
 }
 
 LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
@@ -152,6 +156,7 @@ WinMain::WinMain()
     // cue list window is placed by it).
     layout()->activate();
     AddMenuHandlers();
+    fw::FitWindowTexts(this);
 }
 
 void WinMain::createControls()
@@ -338,12 +343,17 @@ void WinMain::Event_Close()
 {
     if (closed_) return;
     closed_ = true;
-    Timer1->stop();
-    TimerMIDI->stop();
+    // The show runs on while the operator answers; the timers stop only
+    // once the shut-down really goes on.
     if (Module1::showChanged &&
         fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show")) ==
-            fw::MsgResult::Ok)
-        Module1::writeShow(Module1::currentShowPath);
+            fw::MsgResult::Ok) {
+        // The close cannot be stopped: when the save fails, the operator
+        // gets one chance to put the show somewhere else.
+        if (!Module1::writeShow(Module1::currentShowPath)) Module1::writeShow();
+    }
+    Timer1->stop();
+    TimerMIDI->stop();
     Module1::writeConfig();
     Serial1->Close();
     if (winLabelFader::exists()) winLabelFader::instance()->close();
@@ -363,14 +373,39 @@ void WinMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+bool WinMain::event(QEvent* event)
+{
+    // Tab and Backtab are keys of the command line, not focus moves.
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
 void WinMain::keyPressEvent(QKeyEvent* event)
 {
-    const QString key = event->text();
-    if (key.isEmpty()) {
+    // A modifier pressed on its own is no key; every other key reaches the
+    // command line, also those that carry no text (arrows, function keys).
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_unknown:
         QMainWindow::keyPressEvent(event);
         return;
+    default:
+        break;
     }
-    if (Event_KeyDown(key)) event->accept();
+    if (Event_KeyDown(event->text())) event->accept();
     else QMainWindow::keyPressEvent(event);
 }
 

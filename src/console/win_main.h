@@ -3,6 +3,7 @@
 // playback and blackout buttons, the cue and time displays, the command line
 // and the output monitor lines, plus the serial port and the two timers.
 #include <QLabel>
+#include "platform/framework/texts.h"
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
@@ -13,10 +14,10 @@
 namespace serial { class SerialPort; }
 
 // A label that reports mouse presses (the channel numbers select faders).
-class ClickLabel : public QLabel {
+class ClickLabel : public fw::Label {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using fw::Label::Label;
     std::function<bool()> onMouseDown;
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -153,6 +154,7 @@ public:
     void setFaderLevel(int index, int level);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

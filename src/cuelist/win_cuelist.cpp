@@ -3,6 +3,7 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -66,6 +67,7 @@ WinCueList::WinCueList()
     createControls();
     resize(816, 290 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     AddMenuHandlers();
+    fw::FitWindowTexts(this);
 }
 
 void WinCueList::createControls()
@@ -100,7 +102,7 @@ void WinCueList::createControls()
     connect(ListBox1, &fw::ListBox::CellAction, this,
             [this](int r, int c) { ListBox1_CellAction(r, c); });
 
-    lblStatus = new QLabel(ground);
+    lblStatus = new fw::Label(ground);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(200, 26, 484, 15);
     {

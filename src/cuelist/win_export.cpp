@@ -3,6 +3,7 @@
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "platform/serial/serialport.h"
@@ -28,7 +29,7 @@ constexpr int kMaxChannels = kFadeByte;    // levels never reach the fade byte
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  Qt::Alignment alignment, bool multiLine)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(geometry);
     l->setFont(fw::SystemFont(0));
@@ -81,6 +82,7 @@ winExport::winExport()
     setWindowTitle(QStringLiteral("Export Cues"));
     setFixedSize(232, 200);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 void winExport::createControls()

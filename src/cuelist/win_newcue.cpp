@@ -3,6 +3,7 @@
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -18,7 +19,7 @@ winNewCue* theDialog = nullptr;
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  bool right = false, int size = 11)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(size));
@@ -88,6 +89,7 @@ winNewCue::winNewCue() : QDialog(nullptr)
     btnOK->setFont(fw::SystemFont(11));
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Action(); });
+    fw::FitWindowTexts(this);
 }
 
 void winNewCue::btnOK_Action()

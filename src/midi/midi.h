@@ -42,8 +42,11 @@ void processMIDI(const QString& s);
 // dispatch and the Configure MIDI dialog, so both read an entry the same way.
 int actionNumber(const QVariant& value);
 
-// A map key as the map holds it: hexadecimal digits in upper case, as the
-// framing writes them, so a key typed or stored in lower case still matches.
-inline QString mapKey(const QString& key) { return key.toUpper(); }
+// The value the MIDI map holds for a received key (the first five characters
+// of a MIDI string); an invalid QVariant when there is none. Keys are stored
+// as typed; only this match ignores the letter case of their hexadecimal
+// digits, so a key typed "90 3c" answers the received "90 3C". A key stored
+// exactly as received wins over one that differs in letter case.
+QVariant mapValue(const QString& key);
 
 } // namespace MIDI

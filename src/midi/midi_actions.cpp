@@ -48,6 +48,16 @@ int messageValue(const QString& s)
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
+bool isHexLetter(QChar c)
+{
+    const char16_t u = c.toLower().unicode();
+    return u >= u'a' && u <= u'f';
+}
+
+// Keys with more hexadecimal letters than this are matched exactly only
+// (a received key has at most four).
+constexpr int kMostLetterFlips = 8;
+
 void moveSlider(QSlider* slider, int v, int range)
 {
     if (v > 127) return;
@@ -76,6 +86,31 @@ int actionNumber(const QVariant& value)
     return fw::CInt(d);
 }
 
+QVariant mapValue(const QString& key)
+{
+    const auto& dict = Module1::MIDIdict;
+    if (dict.isEmpty()) return {};
+    const auto exact = dict.constFind(key);
+    if (exact != dict.cend()) return exact.value();
+    // Every other letter case of the key's hex letters, in a fixed order, so
+    // the same map always answers the same way.
+    QList<qsizetype> letters;
+    for (qsizetype i = 0; i < key.size(); ++i)
+        if (isHexLetter(key[i])) letters << i;
+    if (letters.isEmpty() || letters.size() > kMostLetterFlips) return {};
+    QString variant = key;
+    for (unsigned mask = 1; mask < (1u << letters.size()); ++mask) {
+        for (qsizetype b = 0; b < letters.size(); ++b) {
+            const QChar c = key[letters[b]];
+            const bool flip = (mask >> b) & 1u;
+            variant[letters[b]] = flip ? (c.isUpper() ? c.toLower() : c.toUpper()) : c;
+        }
+        const auto found = dict.constFind(variant);
+        if (found != dict.cend()) return found.value();
+    }
+    return {};
+}
+
 void processMIDI(const QString& message)
 {
     // The console window exists from start-up on; without it there is
@@ -87,8 +122,7 @@ void processMIDI(const QString& message)
     const QString s = message.trimmed();
     const QString key = s.left(5);
     const int v = messageValue(s);
-    const auto found = Module1::MIDIdict.constFind(mapKey(key));
-    const int a = found == Module1::MIDIdict.cend() ? -1 : actionNumber(found.value());
+    const int a = actionNumber(mapValue(key));
     if (a < 0 || a >= kActionCount || v < 0) return;
 
     // The fader actions and the fade time take every value, 0 included.

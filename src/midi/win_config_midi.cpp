@@ -2,6 +2,7 @@
 
 #include "midi/midi.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "showdata/module1.h"
 
@@ -23,7 +24,7 @@ const QString kNone = QStringLiteral("-none-");
 
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(kTextSize));
@@ -109,6 +110,7 @@ WinConfigMIDI::WinConfigMIDI()
     setWindowTitle(QStringLiteral("Configure MIDI"));
     setFixedSize(300, 300);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 void WinConfigMIDI::createControls()
@@ -230,10 +232,10 @@ void WinConfigMIDI::pbOK_Action()
     // A key still being typed counts as written.
     ListBox1->CommitEdit();
     Module1::MIDIenabled = ckbEnableMIDI->isChecked();
-    // A later row with the same key wins.
+    // Taken exactly as typed; a later row with the same key wins.
     Module1::MIDIdict.clear();
     for (int i = 0; i < ListBox1->ListCount(); ++i) {
-        const QString key = MIDI::mapKey(ListBox1->Cell(i, 1));
+        const QString key = ListBox1->Cell(i, 1);
         if (!key.isEmpty()) Module1::MIDIdict.insert(key, QVariant(i));
     }
     Module1::writeConfig();

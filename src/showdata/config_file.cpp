@@ -9,15 +9,15 @@
 // next write. Read with CR, LF or CR LF line ends, as UTF-8 (or, for a file
 // that is not valid UTF-8, as Mac Roman).
 #include "midi/midi.h"
+#include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
-#include "platform/framework/macroman.h"
-#include "platform/framework/numtext.h"
+#include "platform/framework/safe_save.h"
+#include "showdata/config_text.h"
 #include "showdata/module1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtDebug>
 
 namespace Module1 {
@@ -26,7 +26,8 @@ namespace {
 
 QString configPath() { return QDir(fw::PreferencesFolder()).filePath(QStringLiteral("tarvelin.config")); }
 
-int wholeNumber(const QString& line) { return fw::CInt(fw::Val(line)); }
+const QString kPathRefused =
+    QStringLiteral("The show path holds a line break, so the next start will not open this show: ");
 
 } // namespace
 
@@ -49,21 +50,15 @@ void readConfig()
     const QByteArray bytes = file.readAll();
     file.close();
 
-    const QStringList lines = fw::SplitLines(fw::DecodeShowText(bytes));
-    const auto line = [&lines](int i) { return i < lines.size() ? lines[i] : QString(); };
-
-    currentPortNumber = wholeNumber(line(0));
-    currentShowPath = line(1);
-    currentShowFilename = line(2);
-    MIDIenabled = line(3).startsWith(QLatin1Char('1'));
-    MIDI::MIDIoutput = wholeNumber(line(4));
-    MIDI::MIDIinput = wholeNumber(line(5));
-
-    for (qsizetype i = 6; i < lines.size(); ++i) {
-        const QStringList pieces = lines[i].split(QLatin1Char(','));
-        if (pieces.size() < 2) continue; // not a map line
-        MIDIdict.insert(MIDI::mapKey(pieces[1]), QVariant(pieces[0]));
-    }
+    const showdata::ConfigData config = showdata::parseConfig(bytes);
+    currentPortNumber = config.portNumber;
+    currentShowPath = config.showPath;
+    currentShowFilename = config.showName;
+    MIDIenabled = config.MIDIenabled;
+    MIDI::MIDIoutput = config.MIDIoutput;
+    MIDI::MIDIinput = config.MIDIinput;
+    // Keys as stored; a later line with the same key wins.
+    for (const showdata::MapLine& m : config.map) MIDIdict.insert(m.key, QVariant(m.value));
 }
 
 void writeConfig()
@@ -71,34 +66,32 @@ void writeConfig()
     const QString folder = fw::PreferencesFolder();
     const QString path = configPath();
 
-    QString text;
-    const auto addLine = [&text](const QString& s) {
-        text += s;
-        text += QLatin1Char('\n');
-    };
-    addLine(QString::number(currentPortNumber));
-    addLine(currentShowPath);
-    addLine(currentShowFilename);
-    addLine(MIDIenabled ? QStringLiteral("1 MIDIenabled") : QStringLiteral("0 MIDIenabled"));
-    addLine(QString::number(MIDI::MIDIoutput));
-    addLine(QString::number(MIDI::MIDIinput));
+    showdata::ConfigData config;
+    config.portNumber = currentPortNumber;
+    config.showPath = currentShowPath;
+    config.showName = currentShowFilename;
+    config.MIDIenabled = MIDIenabled;
+    config.MIDIoutput = MIDI::MIDIoutput;
+    config.MIDIinput = MIDI::MIDIinput;
     for (auto it = MIDIdict.cbegin(); it != MIDIdict.cend(); ++it)
-        addLine(it.value().toString() + QLatin1Char(',') + it.key());
+        config.map << showdata::MapLine{it.value().toString(), it.key()};
+    // A show path with a line break would move every later line: the file
+    // then names no show. The show stays open; the operator is told once,
+    // not at every write while that show stays in use.
+    if (showdata::showPathStorable(config)) {
+        refusedShowPath.clear();
+    } else if (refusedShowPath != currentShowPath) {
+        refusedShowPath = currentShowPath;
+        fw::MsgBox(kPathRefused + currentShowPath);
+    }
+    const QString text = showdata::configText(config);
 
-    QSaveFile file(path);
     QString error;
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("the folder cannot be created");
-    } else if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            error = file.errorString();
-            file.cancelWriting(); // never publish a part of the new file
-        }
-        // Replaces the old file only when everything was written.
-        if (!file.commit() && error.isEmpty()) error = file.errorString();
+    } else if (!fw::saveFileSafely(path, text.toUtf8(), &error)) {
+        // The old file stays whole; the settings stay in memory.
+        if (error.isEmpty()) error = QStringLiteral("the file cannot be written");
     }
     if (!error.isEmpty())
         qWarning().noquote() << "Cannot write configuration file" << path << ":" << error;

@@ -22,6 +22,7 @@ void initialise()
     for (auto& l : faderLabel) l.clear();
     for (auto& p : patch) p.clear();
     topDMXchannel = 24;
+    refusedShowPath.clear();
     lastFaderLevel.fill(0);
 }
 

@@ -31,6 +31,7 @@ inline bool showChanged = false;
 inline int currentCueIndex = 0;
 inline int currentPortNumber = 0;
 inline bool serialPortInitialized = false;
+inline QString refusedShowPath;              // a show path the configuration could not store, told once
 
 // Modes, fader groups and blackout
 inline bool inBlackout = false;
@@ -70,7 +71,9 @@ void sendDMX();
 void setTopDMX(int n);
 
 // Show files: with an empty path, the operator is asked with a file dialog.
-void writeShow(const QString& path = QString());
+// writeShow returns false when the show could not be written (the operator
+// has been told and the old file is whole); a cancelled dialog is no failure.
+bool writeShow(const QString& path = QString());
 void readShow(const QString& path = QString());
 
 // The configuration file "tarvelin.config" in the preferences folder.

@@ -2,6 +2,7 @@
 
 #include "console/win_main.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
 
@@ -27,7 +28,7 @@ QFont textFont(int size, bool bold = false)
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  int size = 12, bool bold = false)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new fw::Label(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(textFont(size, bold));
@@ -130,6 +131,7 @@ winConfig::winConfig() : QWidget(nullptr, Qt::Window)
     txtResults->setFrameShape(QFrame::StyledPanel);
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setBase(txtResults, QColor(255, 255, 224));
+    fw::FitWindowTexts(this);
 }
 
 void winConfig::Event_Open()

@@ -1,4 +1,5 @@
 #include "showdata/win_label_fader.h"
+#include "platform/framework/texts.h"
 
 #include "console/win_main.h"
 #include "platform/framework/fonts.h"
@@ -40,6 +41,7 @@ winLabelFader::winLabelFader()
     setWindowTitle(QStringLiteral("Fader Labels"));
     setFixedSize(300, 371);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 void winLabelFader::createControls()

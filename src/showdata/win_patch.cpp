@@ -2,6 +2,7 @@
 
 #include "platform/framework/dialogs.h"
 #include "platform/framework/fonts.h"
+#include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/numtext.h"
 #include "showdata/module1.h"
@@ -44,6 +45,7 @@ WinPatch::WinPatch()
     setWindowTitle(QStringLiteral("Patch"));
     setFixedSize(300, 411);
     createControls();
+    fw::FitWindowTexts(this);
 }
 
 void WinPatch::createControls()
@@ -85,7 +87,7 @@ void WinPatch::createControls()
     connect(ListBox1, &fw::ListBox::CellAction, this,
             [this](int r, int c) { ListBox1_CellAction(r, c); });
 
-    StaticText1 = new QLabel(this);
+    StaticText1 = new fw::Label(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(11, 343, 284, 33);
     StaticText1->setFont(fw::SystemFont(0));
@@ -94,7 +96,7 @@ void WinPatch::createControls()
     StaticText1->setText(QStringLiteral("Separate multiple DMX channels with a comma.\n"
                                         "A DMX channel may be assigned to only one fader."));
 
-    lblTopDMX = new QLabel(this);
+    lblTopDMX = new fw::Label(this);
     lblTopDMX->setObjectName(QStringLiteral("lblTopDMX"));
     lblTopDMX->setGeometry(5, 379, 40, 20);
     lblTopDMX->setFont(fw::SystemFont(0));

@@ -141,8 +141,9 @@ TEST_F(FirstRun, NoConfigurationMeansNoPortAndTheDefaultShow)
     EXPECT_FALSE(win()->Serial1->IsOpen());
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(winConfig::instance()->isVisible());
-    // The default show is not there yet: the one-cue show stays.
-    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Cant open show file: ") + Module1::currentShowPath});
+    // The default show ships beside the program: it opens without a box.
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join(u'|').toStdString();
+    EXPECT_EQ(cueList()->windowTitle(), "Cue List: default.shw");
     EXPECT_EQ(cueList()->ListBox1->ListCount(), 1);
 }
 

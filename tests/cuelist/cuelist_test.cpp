@@ -1,6 +1,7 @@
 // The cue list window: its columns, the sort order, editing cells in place,
 // resizing, keys and closing.
 #include "console_fixture.h"
+#include "wait.h"
 
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -110,10 +112,23 @@ TEST_F(CueList, ClickingTheNumberOpensNoEditorButANameMarksTheShowChanged)
 
 TEST_F(CueList, ResizingSizesTheList)
 {
-    cueList()->resize(900, 400 + cueList()->menuBar()->height());
-    QCoreApplication::processEvents();
-    const QSize area = cueList()->centralWidget()->size();
-    EXPECT_EQ(list()->geometry(), QRect(1, 44, area.width(), area.height() - 50));
+    // The menu bar sits inside the window here: the window's area below it
+    // is the window the operator sizes.
+    QWidget* area = cueList()->centralWidget();
+    EXPECT_EQ(area->size(), QSize(816, 290));
+    EXPECT_EQ(area->y(), cueList()->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(list()->geometry(), QRect(1, 44, 815, 246));
+
+    // The operator drags the window's corner: the platform resizes the window.
+    const int bar = cueList()->menuBar()->height();
+    cueList()->windowHandle()->resize(900, 400 + bar);
+    ASSERT_TRUE(tv::eventually([&] { return area->size() == QSize(900, 400); }));
+    EXPECT_EQ(list()->geometry(), QRect(1, 44, 900, 350));
+    EXPECT_EQ(area->height() - (list()->geometry().bottom() + 1), 6);
+
+    cueList()->windowHandle()->resize(500, 200 + bar);
+    ASSERT_TRUE(tv::eventually([&] { return area->size() == QSize(500, 200); }));
+    EXPECT_EQ(list()->geometry(), QRect(1, 44, 500, 150));
 }
 
 TEST_F(CueList, KeysTypedThereReachTheCommandLine)

@@ -181,29 +181,30 @@ TEST_F(ConfigMidi, OpensWithTheControlsAndOneRowPerAction)
 TEST_F(ConfigMidi, TypedKeysBecomeTheMapAndTheConfigurationFile)
 {
     typeKey(0, "90 3C");
-    typeKey(5, "90 3d", true, 0);    // a click on the name edits the key too
+    typeKey(5, "90 3c", true, 0);    // a click on the name edits the key too
     typeKey(3, "B0 07");
     typeKey(7, "B0 07");             // the same key later in the list wins
-    typeKey(34, " b0 1 ", false);    // hex digits stored in upper case; still being typed at OK
+    typeKey(34, " b0 1 ", false);    // stored as typed; still being typed at OK
     EXPECT_EQ(list()->Cell(0, 0), "Go"); // the names are never edited
     EXPECT_EQ(list()->Cell(5, 0), "Blackout");
     EXPECT_EQ(list()->ListIndex(), 34);  // the click selects its row
-    EXPECT_EQ(list()->Cell(5, 1), "90 3d");
+    EXPECT_EQ(list()->Cell(5, 1), "90 3c");
     EXPECT_TRUE(Module1::MIDIdict.isEmpty()); // nothing applies before OK
 
     click(dialog()->ckbEnableMIDI);
     click(dialog()->pbOK);
     EXPECT_FALSE(dialog()->isVisible());
     EXPECT_TRUE(Module1::MIDIenabled);
-    const QHash<QString, int> expected = {{"90 3C", 0}, {"90 3D", 5}, {"B0 07", 7}, {" B0 1 ", 34}};
+    const QHash<QString, int> expected = {{"90 3C", 0}, {"90 3c", 5}, {"B0 07", 7}, {" b0 1 ", 34}};
     EXPECT_EQ(map(), expected);
 
     const QStringList lines = configLines();
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines.mid(0, 6), (QStringList{"0", "", "", "1 MIDIenabled", "0", "0"}));
-    EXPECT_EQ(mapLines(), (QSet<QString>{"0,90 3C", "5,90 3D", "7,B0 07", "34, B0 1 "}));
+    EXPECT_EQ(mapLines(), (QSet<QString>{"0,90 3C", "5,90 3c", "7,B0 07", "34, b0 1 "}));
 
-    // The new map drives the console: B0 07 is Out, 90 3C Go.
+    // The new map drives the console: B0 07 is Out, 90 3C Go (the key typed
+    // exactly as received wins over "90 3c").
     win()->doAllFull();
     MIDI::processMIDI("B0 07 7F");
     EXPECT_EQ(win()->Slider1[0]->value(), 100);
@@ -236,6 +237,37 @@ TEST_F(ConfigMidiFromFile, TheMapColumnShowsTheStoredMap)
     EXPECT_EQ(map(), expected);
     EXPECT_EQ(Module1::MIDIdict.value("B0 01").typeId(), QMetaType::Int);
     EXPECT_EQ(mapLines(), (QSet<QString>{"0,90 3C", "34,B0 01", "7," + shown}));
+}
+
+TEST_F(ConfigMidiFromFile, KeysStayAsTypedInTheDialogAndTheFileAndMatchAnyLetterCase)
+{
+    writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0", "5,90 3d", "7,bF 7f"});
+    startConsole();
+    EXPECT_EQ(list()->Cell(5, 1), "90 3d");
+    EXPECT_EQ(list()->Cell(7, 1), "bF 7f");
+    typeKey(9, "b0 0a"); // Blind
+    click(dialog()->pbOK);
+    EXPECT_EQ(map(), (QHash<QString, int>{{"90 3d", 5}, {"bF 7f", 7}, {"b0 0a", 9}}));
+    EXPECT_EQ(mapLines(), (QSet<QString>{"5,90 3d", "7,bF 7f", "9,b0 0a"}));
+
+    // The framing writes upper-case digits; every stored key still answers.
+    MIDI::processMIDI("90 3D 7F");
+    EXPECT_TRUE(Module1::inBlackout);
+    MIDI::processMIDI("90 3D 7F");
+    EXPECT_FALSE(Module1::inBlackout);
+    win()->doAllFull();
+    MIDI::processMIDI("BF 7F 01");
+    EXPECT_EQ(win()->Slider1[0]->value(), 100); // Out
+    MIDI::processMIDI("B0 0A 01");
+    EXPECT_EQ(Module1::liveMode, 0);
+    MIDI::processMIDI("90 3E 7F"); // another key answers nothing
+    EXPECT_FALSE(Module1::inBlackout);
+
+    // Reopened from the map, the dialog shows the keys as typed.
+    dialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list()->Cell(5, 1), "90 3d");
+    EXPECT_EQ(list()->Cell(9, 1), "b0 0a");
 }
 
 TEST_F(ConfigMidiFromFile, EmptyingACellRemovesItsKey)

@@ -5,6 +5,7 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "midi/win_config_midi.h"
 #include "platform/framework/listbox.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -171,6 +173,59 @@ TEST_F(ShowFile, MacRomanFilesAreRead)
     write(path("old.shw"), "<show>\n<cues>\n1,Caf\x8E,0,,\n</cues>\n</show>\n");
     open(path("old.shw"));
     EXPECT_EQ(cues()->Cell(0, 1), "Café");
+}
+
+TEST_F(ShowFile, ALabelsTagAsTheLastLineReadsAnEmptyLabelsLine)
+{
+    Module1::faderLabel[0] = QStringLiteral("Front");
+    Module1::faderLabel[1] = QStringLiteral("Back");
+    write(path("labels.shw"), "<show>\n<cues>\n1,One,0,,\n</cues>\n<faderLabels>\n");
+    open(path("labels.shw"));
+    EXPECT_EQ(Module1::faderLabel[0], "");
+    EXPECT_EQ(Module1::faderLabel[1], "Back");
+    EXPECT_EQ(cueNumbers(), QStringList{"1"});
+}
+
+TEST_F(ShowFile, ALineWithThousandsOfCommasMakesAtMost1024Columns)
+{
+    write(path("wide.shw"), "<cues>\n1,Wide,0,,50" + QByteArray(5000, ',') + "\n2,Next,0,,\n</cues>\n");
+    open(path("wide.shw"));
+    EXPECT_EQ(cues()->ColumnCount(), 1024);
+    EXPECT_EQ(cueNumbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(Module1::chanLevel[1], 50);
+    EXPECT_EQ(100 - win()->Slider1[0]->value(), 50);
+}
+
+TEST_F(ShowFile, AShowPathWithALineBreakStaysOpenButIsNotStoredForTheNextStart)
+{
+    const QString odd = path("two\nlines.shw");
+    saveAs(odd);
+    ASSERT_TRUE(QFile::exists(odd));
+    EXPECT_EQ(cueList()->windowTitle(), "Cue List: two\nlines.shw");
+    const QString told =
+        QStringLiteral("The show path holds a line break, so the next start will not open this show: ") + odd;
+
+    WinConfigMIDI* midi = WinConfigMIDI::instance();
+    click(midi->ckbEnableMIDI);
+    click(midi->pbOK);
+    showWindow(midi);
+    click(midi->pbOK); // told once
+    EXPECT_EQ(dialogs->messages(), QStringList{told});
+    EXPECT_EQ(Module1::currentShowPath, odd);
+
+    const QStringList lines = QString::fromUtf8(contents(configPath())).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 7) << lines.join(u'|').toStdString(); // six lines, each ended
+    EXPECT_EQ(lines.mid(0, 4), (QStringList{"0", "", "", "1 MIDIenabled"}));
+
+    // A storable show is stored again; the next odd one is told again.
+    saveAs(path("plain.shw"));
+    showWindow(midi);
+    click(midi->pbOK);
+    EXPECT_EQ(QString::fromUtf8(contents(configPath())).split(QLatin1Char('\n')).value(1), path("plain.shw"));
+    saveAs(odd);
+    showWindow(midi);
+    click(midi->pbOK);
+    EXPECT_EQ(dialogs->messages(), (QStringList{told, told}));
 }
 
 TEST_F(ShowFile, CancelledAndUnreadableFiles)

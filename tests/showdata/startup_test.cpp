@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <functional>
 #include <stdexcept>
 
 // A control whose event handler fails.
@@ -64,6 +65,36 @@ TEST_F(StartUp, WindowsExistInStartUpOrder)
     EXPECT_FALSE(winConfig::instance()->isVisible()); // a usable port was found
     EXPECT_TRUE(WinCueList::exists());
     EXPECT_TRUE(cueList()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Start-up that fails before the event loop runs: whatever is thrown, the
+// operator sees the report, and the program ends with a failure code.
+TEST_F(StartUp, AnErrorOfAnyTypeDuringStartUpReachesTheReport)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        QString message;
+    };
+    const Case cases[] = {
+        {"standard exception", [] { throw std::runtime_error("no cue list"); }, QStringLiteral("no cue list")},
+        {"an int", [] { throw 42; }, QStringLiteral("unknown error")},
+        {"a text", [] { throw QStringLiteral("not an exception"); }, QStringLiteral("unknown error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->clear();
+        EXPECT_EQ(App::instance()->run(c.open), 1);
+        const QStringList shown = dialogs->messages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ERROR: ") + c.message + QStringLiteral("      ") + kSupport +
+                                        QChar(13)))
+            << shown[0].toStdString();
+    }
 }
 
 } // namespace

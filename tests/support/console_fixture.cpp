@@ -11,6 +11,7 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "midi/win_config_midi.h"
+#include "platform/framework/folders.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
 #include "showdata/module1.h"
@@ -19,6 +20,7 @@
 #include "showdata/win_patch.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QSlider>
 #include <QTest>
@@ -82,8 +84,20 @@ void resetConsoleState()
     WinHelp::setHelpFolder(QString());
 }
 
+namespace {
+const QStringList kShippedFiles = {QStringLiteral("tarvelinHelp.htm"), QStringLiteral("default.shw")};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+QString realShippedShow() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("default.shw")); }
+} // namespace
+
 void ConsoleTest::SetUp()
 {
+    shippedShow_ = fileBytes(realShippedShow());
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     if (withEmulator) {
         emu = std::make_unique<DmxEmulator>();
@@ -116,6 +130,21 @@ void ConsoleTest::TearDown()
     resetConsoleState();
     QCoreApplication::setApplicationVersion(appVersion_);
     fw::SetTickSource({});
+    fw::SetProgramFolder({});
+    EXPECT_EQ(fileBytes(realShippedShow()), shippedShow_) << "a test wrote into the program's folder";
+}
+
+QString ConsoleTest::useOwnProgramFolder(bool withDefaultShow)
+{
+    const QString folder = home.filePath(QStringLiteral("program"));
+    EXPECT_TRUE(QDir().mkpath(folder));
+    const QDir real(QCoreApplication::applicationDirPath());
+    for (const QString& name : kShippedFiles) {
+        if (!withDefaultShow && name == QLatin1String("default.shw")) continue;
+        EXPECT_TRUE(QFile::copy(real.filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+    }
+    fw::SetProgramFolder(folder);
+    return folder;
 }
 
 QString ConsoleTest::configPath() const { return home.filePath(QStringLiteral("tarvelin.config")); }

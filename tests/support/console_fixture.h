@@ -43,6 +43,12 @@ protected:
     void removeConfigFile();
     QString configPath() const;
 
+    // A program folder of the test's own: a copy of the files shipped beside
+    // the program (the default show left out when asked), used as the
+    // program's folder from then on, so that a test never writes beside the
+    // real program. Call it before the console starts. Returns its path.
+    QString useOwnProgramFolder(bool withDefaultShow = true);
+
     WinMain* win() const;
     WinCueList* cueList() const;
 
@@ -74,4 +80,5 @@ protected:
 private:
     int clock_ = 1000;
     QString appVersion_; // the application object outlives the case
+    QByteArray shippedShow_; // the real program folder's default.shw at SetUp
 };

@@ -4,6 +4,7 @@ DialogAnswerer::DialogAnswerer()
 {
     fw::SetDialogAnswerer([this](const fw::DialogRequest& r) {
         requests_.push_back(r);
+        if (whileShowing_) whileShowing_(r);
         fw::DialogAnswer a;
         if (r.kind == fw::DialogRequest::Kind::Message) {
             if (!results_.empty()) {

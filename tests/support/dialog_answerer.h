@@ -5,6 +5,7 @@
 #include "platform/framework/dialogs.h"
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class DialogAnswerer {
@@ -14,6 +15,9 @@ public:
 
     void answerNext(fw::MsgResult result);    // next message box
     void chooseNextFile(const QString& path); // next file dialog
+    // Runs while each box or dialog is "up", before it is answered: a test
+    // can drive the console (advance the clock, read the output) meanwhile.
+    void whileShowing(std::function<void(const fw::DialogRequest&)> f) { whileShowing_ = std::move(f); }
 
     const std::vector<fw::DialogRequest>& requests() const { return requests_; }
     QStringList messages() const;             // texts of the message boxes so far
@@ -23,4 +27,5 @@ private:
     std::vector<fw::DialogRequest> requests_;
     std::deque<fw::MsgResult> results_;
     std::deque<QString> files_;
+    std::function<void(const fw::DialogRequest&)> whileShowing_;
 };

@@ -36,12 +36,19 @@ MsgResult MsgBox(const QString& text, MsgButtons buttons, const QString& title, 
         r.icon = icon;
         return answerer()(r).result;
     }
-    QMessageBox box(icon == MsgIcon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    title, text,
-                    buttons == MsgButtons::OkCancel ? (QMessageBox::Ok | QMessageBox::Cancel)
-                                                    : QMessageBox::Ok,
-                    QApplication::activeWindow());
-    return box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    const auto box = MakeMessageBox(text, buttons, title, icon, QApplication::activeWindow());
+    return box->exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+}
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons buttons, const QString& title,
+                                            MsgIcon icon, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(
+        icon == MsgIcon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon, title, QString(),
+        buttons == MsgButtons::OkCancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
 }
 
 QString GetOpenFile(const QString& title, const QString& filter)

@@ -4,7 +4,9 @@
 // the request and picks the button or the file.
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace fw {
@@ -36,6 +38,11 @@ void SetDialogAnswerer(DialogAnswerer answerer);
 
 MsgResult MsgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
                  const QString& title = QString(), MsgIcon icon = MsgIcon::None);
+
+// The box MsgBox shows when no answerer is installed. Its text is shown
+// literally: a path or a name that holds "<b>" is no markup.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons buttons, const QString& title,
+                                            MsgIcon icon, QWidget* parent = nullptr);
 
 // Returns the chosen path, or an empty text when the operator cancelled.
 QString GetOpenFile(const QString& title, const QString& filter);

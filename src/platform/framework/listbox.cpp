@@ -1,5 +1,7 @@
 #include "platform/framework/listbox.h"
 
+#include "platform/framework/texts.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QHeaderView>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -50,6 +53,9 @@ public:
         const int column = index.column();
         switch (role) {
         case Qt::DisplayRole:
+            // A cell shows a bounded prefix: painting a huge cell must not
+            // lay out all of it. The editor and every reader get the whole.
+            return ShownPrefix(Cell(row, column));
         case Qt::EditRole:
             return Cell(row, column);
         case Qt::BackgroundRole:
@@ -277,6 +283,7 @@ ListBox::ListBox(QWidget* parent)
     top->setSectionsMovable(false);
     top->setHighlightSections(false);
     top->hide();
+    top->viewport()->installEventFilter(this);
 
     // Every row has the same height, so setting cells never measures rows.
     QHeaderView* side = verticalHeader();
@@ -365,6 +372,7 @@ void ListBox::SetColumnCount(int count)
     if (editor_ && editIndex_.column() >= count)
         CancelEdit();
     model_->SetColumnCount(count);
+    headingsDirty_ = true;
     for (int column = old; column < count && column < widths_.size(); ++column) {
         if (widths_[column] >= 0)
             horizontalHeader()->resizeSection(column, widths_[column]);
@@ -379,6 +387,7 @@ void ListBox::SetHasHeading(bool on)
 void ListBox::SetHeading(int column, const QString& text)
 {
     model_->SetHeading(column, text);
+    headingsDirty_ = true;
 }
 
 QString ListBox::Heading(int column) const
@@ -396,6 +405,53 @@ void ListBox::SetColumnWidth(int column, int width)
     widths_[column] = width;
     if (column < ColumnCount())
         horizontalHeader()->resizeSection(column, width);
+    headingsDirty_ = true;
+}
+
+void ListBox::FitHeadings()
+{
+    headingsDirty_ = false;
+    QHeaderView* top = horizontalHeader();
+    const QFont base = font();
+    const int margin = top->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, top);
+    // The widest heading for its column decides; the height follows the font.
+    QString widest;
+    int room = 0;
+    double worst = 0;
+    const QFontMetrics m(base);
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const QString heading = ShownPrefix(model_->Heading(c));
+        if (heading.isEmpty())
+            continue;
+        const int width = std::max(1, top->sectionSize(c) - 2 * margin);
+        const double ratio = double(m.horizontalAdvance(heading)) / width;
+        if (ratio > worst) {
+            worst = ratio;
+            widest = heading;
+            room = width;
+        }
+    }
+    QFont chosen = base;
+    if (worst > 1.0) {
+        const TextFit fit = FitText(base, widest, QSize(room, QFontMetrics(base).height()), Qt::AlignLeft);
+        chosen = fit.font;
+    }
+    if (!(top->font() == chosen))
+        top->setFont(chosen);
+}
+
+bool ListBox::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && object == horizontalHeader()->viewport() && headingsDirty_)
+        FitHeadings();
+    return QTableView::eventFilter(object, event);
+}
+
+void ListBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        headingsDirty_ = true;
+    QTableView::changeEvent(event);
 }
 
 int ListBox::ColumnWidthOf(int column) const

@@ -44,6 +44,11 @@ public:
     QString Heading(int column) const;
     void SetColumnWidth(int column, int width);
     int ColumnWidthOf(int column) const;
+    // Gives the heading row the largest size (the list's own font, or
+    // smaller down to 9 px, or a narrower cut) in which every heading fits
+    // its column. Done before the heading row paints, when headings, widths
+    // or the font changed.
+    void FitHeadings();
 
     // Selection: one row at most; -1 = none.
     int ListIndex() const;
@@ -99,7 +104,11 @@ private:
     bool pressConsumed_ = false;            // the cell-click hook took the last press
     bool quietSelection_ = false;           // no SelectionChanged while set
 
+    bool headingsDirty_ = true;             // FitHeadings has work to do
+
     void CancelEdit();                      // ends a running edit without storing
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

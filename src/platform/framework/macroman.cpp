@@ -64,7 +64,11 @@ bool EncodeMacRoman(const QString& text, QByteArray& out)
 QString DecodeShowText(const QByteArray& bytesIn)
 {
     QByteArray bytes = bytesIn;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    // Every leading byte-order mark: a file saved by an editor that adds one
+    // to a file that already has one.
+    qsizetype marks = 0;
+    while (QByteArrayView(bytes).sliced(marks).startsWith("\xEF\xBB\xBF")) marks += 3;
+    bytes.remove(0, marks);
     bool ascii = true;
     for (char c : bytes) {
         if (static_cast<unsigned char>(c) >= 0x80) {
