@@ -125,6 +125,17 @@ WinMain* WinMain::instance()
 
 bool WinMain::exists() { return theWindow != nullptr; }
 
+WinMain::~WinMain()
+{
+    // The timers and the port go first, so that nothing reaches the window
+    // while its controls are taken down.
+    Timer1->stop();
+    TimerMIDI->stop();
+    delete Serial1;
+    Serial1 = nullptr;
+    if (theWindow == this) theWindow = nullptr;
+}
+
 WinMain::WinMain()
 {
     theWindow = this;

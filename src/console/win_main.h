@@ -41,6 +41,8 @@ public:
     // The single console window, created (and opened) on first use.
     static WinMain* instance();
     static bool exists();
+    // The next use of instance() builds a new console window.
+    ~WinMain() override;
 
     // Controls, by their names.
     std::array<QSlider*, 24> Slider1{};
