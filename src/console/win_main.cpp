@@ -125,6 +125,17 @@ WinMain* WinMain::instance()
 
 bool WinMain::exists() { return theWindow != nullptr; }
 
+WinMain::~WinMain()
+{
+    // The timers and the port go first, so that nothing reaches the window
+    // while its controls are taken down.
+    Timer1->stop();
+    TimerMIDI->stop();
+    delete Serial1;
+    Serial1 = nullptr;
+    if (theWindow == this) theWindow = nullptr;
+}
+
 WinMain::WinMain()
 {
     theWindow = this;
@@ -253,6 +264,13 @@ void WinMain::createControls()
     Serial1->setObjectName(QStringLiteral("Serial1"));
     Serial1->SetSpeedSetting(8);
     connect(Serial1, &serial::SerialPort::DataAvailable, this, [this] { Serial1_DataAvailable(); });
+    connect(Serial1, &serial::SerialPort::DeviceLost, this, [this] { Serial1_DeviceLost(); });
+    connect(Serial1, &serial::SerialPort::SpeedSwitched, this, [this] { Serial1_SpeedSwitched(); });
+
+    TimerSerial = new QTimer(this);
+    TimerSerial->setObjectName(QStringLiteral("TimerSerial"));
+    TimerSerial->setInterval(1000);
+    connect(TimerSerial, &QTimer::timeout, this, [this] { TimerSerial_Action(); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -41,6 +41,8 @@ public:
     // The single console window, created (and opened) on first use.
     static WinMain* instance();
     static bool exists();
+    // The next use of instance() builds a new console window.
+    ~WinMain() override;
 
     // Controls, by their names.
     std::array<QSlider*, 24> Slider1{};
@@ -75,6 +77,7 @@ public:
     serial::SerialPort* Serial1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* TimerMIDI = nullptr;
+    QTimer* TimerSerial = nullptr;   // retries a lost DMX interface
 
     // Command line state.
     QString currentCommand;
@@ -83,6 +86,9 @@ public:
     // Control event handlers.
     void Slider1_ValueChanged(int index);
     void Serial1_DataAvailable();
+    void Serial1_DeviceLost();
+    void Serial1_SpeedSwitched();
+    void TimerSerial_Action();
     void slXfader_ValueChanged();
     void slGrandMaster_ValueChanged();
     void pbBlackout_Action();
@@ -138,6 +144,13 @@ public:
     void doBack();
     void setTime(double seconds);
     void initSerialPort();
+    // Opens the configured port again when it is not open (the DMX setup
+    // window's Ok); true when it is open afterwards.
+    bool reopenSerialPort();
+    // The DMX interface vanished and has not come back yet.
+    bool serialLost() const { return serialLost_; }
+    // What the port status label lblUSB shows meanwhile.
+    static QString serialLostText();
     void doExport();
     void doPause();
     void doUnGroup();
@@ -175,6 +188,10 @@ private:
     // opened from inside it runs a nested event loop).
     bool inTimer1_ = false;
     bool closed_ = false;
+    bool serialLost_ = false;
+    // The interface was lost: after its next set-up it also gets the channel
+    // count and the current frame (it restarts without them).
+    bool setUpAgain_ = false;
     void loadRowIntoBlind(int row, bool nextLabelWithNumber, bool loadFollow, FaderLoad how);
     void makeBlindLive(FaderLoad how);
     void resetCrossfader();

@@ -44,6 +44,11 @@ WinCueList* WinCueList::instance()
 
 bool WinCueList::exists() { return theWindow != nullptr; }
 
+WinCueList::~WinCueList()
+{
+    if (theWindow == this) theWindow = nullptr;
+}
+
 WinCueList::WinCueList()
 {
     theWindow = this;

@@ -13,6 +13,8 @@ class WinCueList : public QMainWindow {
 public:
     static WinCueList* instance();
     static bool exists();
+    // The next use of instance() builds a new cue list window.
+    ~WinCueList() override;
 
     QPushButton* btnSaveCue = nullptr;
     fw::ListBox* ListBox1 = nullptr;

@@ -313,6 +313,24 @@ std::uint64_t CM_MIDITimeStamp0(int n)
     return MIDITimeStamp0[(front + static_cast<std::uint32_t>(n) - 1) & kMask].load(std::memory_order_relaxed);
 }
 
+void resetState()
+{
+    for (auto& queue : MIDIEvent) {
+        for (auto& b : queue.bytes) b.store(0, std::memory_order_relaxed);
+        queue.front.store(0, std::memory_order_relaxed);
+        queue.back.store(0, std::memory_order_release);
+    }
+    for (auto& stamp : MIDITimeStamp0) stamp.store(0, std::memory_order_relaxed);
+    for (auto& m : MaxIndex) m.store(0, std::memory_order_relaxed);
+    for (auto& f : FlushRequest) f.store(false, std::memory_order_release);
+    Busy.store(false);
+    dropNotifications(MIDINotification.size() - 1);
+    MIDINotification = {QByteArray()};
+    MIDINotificationFlushRequest = false;
+    MIDINotificationMaxIndex = 0;
+    MIDISysexSendRequestFlushRequest = false;
+}
+
 // ---------------------------------------------------------------- callbacks
 
 void CM_MIDIReadProc(const MIDIPacketList* list, void* readRefCon, void* srcConnRefCon)

@@ -106,6 +106,11 @@ void CM_FlushRequest(int q, int n);
 // Time stamp of byte n of queue 0; 0 outside 1..count.
 std::uint64_t CM_MIDITimeStamp0(int n);
 
+// Empties every queue and the notification copies and clears the flush
+// requests, as at program start. Only while no read callback can run (no
+// client of the MIDI system delivers any more).
+void resetState();
+
 // Callbacks handed to CoreMIDI.
 void CM_MIDIReadProc(const MIDIPacketList* list, void* readRefCon, void* srcConnRefCon);
 void CM_MIDINotifyProc(const ::MIDINotification* message, void* refCon);

@@ -20,6 +20,9 @@ inline QStringList MIDINamesDests;
 inline QList<int> MIDIEndpointRefDest;
 inline QList<int> MIDIstartIndex = {0};    // next unread byte of input queue 0
 
+// Puts the variables above back to their values at program start.
+void resetState();
+
 // Set-up and endpoint lists.
 void initMIDI();
 void getMIDIsources();
@@ -30,7 +33,6 @@ void createVirtualDestination(const QString& name);
 // Framing: bytes consumed by the message that starts at `start` of queue 0
 // (0 while it is incomplete).
 int MIDIpacketAnalysis(int start, int available);
-QString padHex(int value);
 
 // Looks a framed MIDI string up in the MIDI map and performs its action.
 void processMIDI(const QString& s);

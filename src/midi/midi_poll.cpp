@@ -17,13 +17,6 @@ QChar hexDigit(int v) { return QLatin1Char("0123456789ABCDEF"[v & 15]); }
 
 namespace MIDI {
 
-QString padHex(int value)
-{
-    const auto v = static_cast<unsigned>(value);
-    const QChar digits[2] = {hexDigit(static_cast<int>(v >> 4)), hexDigit(static_cast<int>(v))};
-    return QString(digits, 2);
-}
-
 int MIDIpacketAnalysis(int start, int available)
 {
     using CoreMIDImodule_2_1::CM_MIDIEvent;
@@ -48,7 +41,9 @@ int MIDIpacketAnalysis(int start, int available)
     if (length == 1) return 1;
     if (available < length) return 0;
 
-    // padHex of each byte, separated by single blanks, built in one piece.
+    // Each byte as two upper-case hexadecimal digits (its last two, with a
+    // leading zero below 10 hexadecimal), separated by single blanks, built
+    // in one piece.
     QChar text[8];
     int at = 0;
     for (int k = 0; k < length; ++k) {

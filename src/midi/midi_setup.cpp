@@ -73,6 +73,22 @@ void fillList(int (*count)(), int (*endpoint)(int), QStringList& names, QList<in
 
 } // namespace
 
+void resetState()
+{
+    MIDIactive = false;
+    MIDIinput = 0;
+    MIDIoutput = 0;
+    MIDIClientRef = 0;
+    MIDIInPortRef = 0;
+    MIDIOutPortRef = 0;
+    MIDIvirtualDestEndPoint = 0;
+    MIDINamesSources.clear();
+    MIDIEndpointRefSource.clear();
+    MIDINamesDests.clear();
+    MIDIEndpointRefDest.clear();
+    MIDIstartIndex = {0};
+}
+
 void initMIDI()
 {
     MIDIactive = false;

@@ -26,4 +26,45 @@ void initialise()
     lastFaderLevel.fill(0);
 }
 
+void resetState()
+{
+    numChannels = 0;
+    chanLevel.fill(0);
+    blindLevel.fill(0);
+    DMXdata.fill(0);
+    liveMode = 1;
+    enableFaders = true;
+    enableXfader = true;
+    lastFaderLevel.fill(0);
+
+    for (auto& p : patch) p.clear();
+    topDMXchannel = 24;
+    for (auto& l : faderLabel) l.clear();
+
+    currentShowPath.clear();
+    currentShowFilename.clear();
+    showChanged = false;
+    currentCueIndex = 0;
+    currentPortNumber = 0;
+    serialPortInitialized = false;
+
+    inBlackout = false;
+    blackoutBuffer.fill(0);
+    selectedChannel.fill(false);
+
+    startTime = 0;
+    fadeLength = 0;
+    followLength = 0;
+    doingFollow = false;
+    currentFollow.clear();
+
+    cmdLevel = 0;
+    currentCmdChannels.clear();
+
+    MIDIenabled = false;
+    MIDIdict.clear();
+    actions.clear();
+    MIDIinputStr.clear();
+}
+
 } // namespace Module1

@@ -57,6 +57,10 @@ inline QString MIDIinputStr;
 
 // Gives every variable its initial value (before any window exists).
 void initialise();
+// Puts every variable back to the value it has when the program starts, as
+// if no console had run yet (for a console that is built afresh in the same
+// process).
+void resetState();
 
 // Recomputes the output frame from the levels, crossfader, grand master and
 // patch, and sends it.
@@ -82,9 +86,5 @@ void populateActions();
 // The frame's write command for addresses 1..top: "W 0 " + hex values each
 // followed by a blank + CR. Values are clamped to 0..255.
 QByteArray frameCommand(const std::array<int, 513>& data, int top);
-
-// Value 0..255 of a level mixed from blind b and live c at crossfader x
-// (0..255) and grand master g (0..100).
-int frameValue(int b, int c, int x, int g);
 
 } // namespace Module1

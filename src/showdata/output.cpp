@@ -52,13 +52,6 @@ int scaled(int b, int c, float x, float g)
 const char kHexDigits[] = "0123456789ABCDEF";
 } // namespace
 
-int frameValue(int b, int c, int x, int g)
-{
-    const float gf = static_cast<float>((100.0 - g) / 100.0);
-    const float xf = static_cast<float>((255.0 - x) / 255.0);
-    return scaled(b, c, xf, gf);
-}
-
 void updateLevels()
 {
     WinMain* w = WinMain::instance();
@@ -115,12 +108,11 @@ void sendDMX()
         if (d >= 10) *m++ = static_cast<char>('0' + d / 10 % 10);
         *m++ = static_cast<char>('0' + d % 10);
     }
-    char buf[kCommandMax];
-    const int n = writeCommand(buf, DMXdata, top);
-    const QByteArray cmd(buf, n);
+    const QByteArray cmd = frameCommand(DMXdata, top);
     w->Serial1->WriteFrame(cmd);
     w->lblOutput->setText(QString::fromLatin1(monitor, m - monitor));
-    w->lblUSB->setText(QString::fromLatin1(buf, n));
+    // While the interface is lost nothing goes out, and the label says so.
+    w->lblUSB->setText(w->serialLost() ? WinMain::serialLostText() : QString::fromLatin1(cmd));
 }
 
 } // namespace Module1

@@ -169,6 +169,9 @@ void winConfig::PushButton1_Action()
 {
     Module1::writeConfig();
     hide();
+    // A chosen port that is not open (the interface was lost, or it could
+    // not be opened before) is opened again.
+    WinMain::instance()->reopenSerialPort();
     WinMain::instance()->initSerialPort();
 }
 

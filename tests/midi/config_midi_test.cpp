@@ -11,6 +11,7 @@
 #include "midi/win_config_midi.h"
 #include "platform/framework/listbox.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -438,10 +439,6 @@ protected:
         writeConfigFile({"0", "", "", "1 MIDIenabled", "0", "0"});
         startConsole();
     }
-    static bool waitUntil(const std::function<bool()>& done)
-    {
-        return QTest::qWaitFor(done, 3000);
-    }
     JackServer server;
     std::unique_ptr<JackSender> sender;
 };
@@ -467,7 +464,7 @@ TEST_F(ConfigMidiWithJack, TheChosenSourceIsConnectedByOKAndItsNotesLearned)
 
     // The source now feeds the console: its note is learned as a key...
     sender->send(QByteArray("\x90\x3C\x7F", 3));
-    ASSERT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
+    ASSERT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }, 3000));
     showWindow(WinConfigMIDI::instance());
     QLineEdit* editor = clickCell(0, 1);
     ASSERT_NE(editor, nullptr);
@@ -479,7 +476,7 @@ TEST_F(ConfigMidiWithJack, TheChosenSourceIsConnectedByOKAndItsNotesLearned)
     // ... and the next one runs Go.
     EXPECT_FALSE(win()->Timer1->isActive());
     sender->send(QByteArray("\x90\x3C\x40", 3));
-    EXPECT_TRUE(waitUntil([this] { return win()->Timer1->isActive(); }));
+    EXPECT_TRUE(tv::eventually([this] { return win()->Timer1->isActive(); }, 3000));
     EXPECT_EQ(win()->lblLastCmd->text(), "MIDI: 90 3C 40");
 }
 

@@ -6,10 +6,9 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
-#include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -73,24 +72,6 @@ CFDataRef data(const std::vector<std::uint8_t>& bytes)
     return CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size()));
 }
 
-// Waits (bounded) until queue q holds at least n bytes.
-bool waitForBytes(int q, int n, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (CM_MIDIEventsNumber(q) < n && t.elapsed() < timeoutMs) QThread::msleep(2);
-    return CM_MIDIEventsNumber(q) >= n;
-}
-
-// Runs the event loop until the condition holds (bounded).
-template <class F> bool waitUntil(F condition, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < timeoutMs) QTest::qWait(5);
-    return condition();
-}
-
 bool contains(const QList<int>& list, int v) { return list.contains(v); }
 bool containsRef(int (*count)(), int (*get)(int), int v)
 {
@@ -104,7 +85,16 @@ bool containsRef(int (*count)(), int (*get)(int), int v)
 
 // ------------------------------------------------------------------ binding, no MIDI system
 
-TEST(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
+// Every case starts with the binding as the program starts it: empty queues,
+// no flush pending, no notification kept.
+class CoreMidiBinding : public ::testing::Test {
+protected:
+    void SetUp() override { resetMidiState(); }
+    void TearDown() override { resetMidiState(); }
+};
+using CoreMidiQueues = CoreMidiBinding;
+
+TEST_F(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
 {
     struct Case {
         std::intptr_t readRefCon, connRefCon;
@@ -124,7 +114,7 @@ TEST(CoreMidiBinding, ReadCallbackChoosesTheQueueFromItsReferenceConstants)
     }
 }
 
-TEST(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
+TEST_F(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
 {
     deliver({{1, {1, 2, 3}}}, 32 + 3);
     CM_FlushRequest(3, 3); // drop two
@@ -134,7 +124,7 @@ TEST(CoreMidiBinding, DroppedPacketListStillCarriesOutPendingFlushes)
     EXPECT_FALSE(Busy.load());
 }
 
-TEST(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
+TEST_F(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
 {
     deliver({{1000, {0x90, 0x3C, 0x7F}}, {1500, {}}, {2000, {0x80, 0x3C, 0x00}}, {2500, {0xF8}}}, 16);
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0x80, 0x3C, 0x00, 0xF8}));
@@ -148,7 +138,7 @@ TEST(CoreMidiBinding, PacketWalkAppendsEveryByteWithItsPacketsTimeStamp)
     EXPECT_EQ(CM_MIDIEventsNumber(0), 7);
 }
 
-TEST(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended)
+TEST_F(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended)
 {
     deliver({{10, {1, 2, 3, 4, 5}}});
     CM_FlushRequest(0, 6); // the poll consumed all five
@@ -174,7 +164,7 @@ TEST(CoreMidiBinding, FlushTakesEffectAtTheNextCallbackBeforeItsBytesAreAppended
     EXPECT_EQ(queue(0), (std::vector<int>{9}));
 }
 
-TEST(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
+TEST_F(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
 {
     deliver({{1, {0x90, 0x3C}}});
     EXPECT_EQ(CM_MIDIEventsNumber(16), 0);
@@ -189,7 +179,7 @@ TEST(CoreMidiBinding, AccessorsOutsideTheQueuesOrPositionsAnswerZero)
     EXPECT_TRUE(CM_FlushCompleted(0));
 }
 
-TEST(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
+TEST_F(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
 {
     std::vector<std::uint8_t> chunk(60000);
     int sent = 0;
@@ -208,7 +198,7 @@ TEST(CoreMidiBinding, FullQueueKeepsItsOldestBytesAndTakesMoreAfterAFlush)
     EXPECT_EQ(CM_MIDIEvent(0, kQueueCapacity - 8), 0xBB);
 }
 
-TEST(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
+TEST_F(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
 {
     int out = 77;
     // With valid arguments these calls reach CoreMIDI, which refuses port 0 /
@@ -237,7 +227,7 @@ TEST(CoreMidiBinding, BadArgumentsAreRefusedWithTheBindingsCodesBeforeCoreMidi)
     EXPECT_EQ(value, QString());
 }
 
-TEST(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
+TEST_F(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
 {
     struct Case {
         std::vector<std::uint8_t> bytes;
@@ -262,7 +252,7 @@ TEST(CoreMidiBinding, UniqueIdListTakesWholeBigEndianIds)
     EXPECT_TRUE(ids.isEmpty());
 }
 
-TEST(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
+TEST_F(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
 {
     for (const QString& text : {QStringLiteral("MIDI_Control"), QString(), QStringLiteral("Grüße aus Köln"),
                                 QStringLiteral("\U0001F3B9 keys"), QStringLiteral("日本語")}) {
@@ -277,7 +267,7 @@ TEST(CoreMidiBinding, TextsSurviveTheWayThroughCoreFoundationStrings)
     CM_CFRelease(nullptr);
 }
 
-TEST(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
+TEST_F(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
 {
     CFStringRef name = CM_GetCFStringRef(QStringLiteral("model"));
     MIDIObjectPropertyChangeNotification n{};
@@ -309,7 +299,7 @@ TEST(CoreMidiBinding, NotificationCopiesOwnTheirPropertyNameAndStayBounded)
 
 // The read callback on a thread of its own, the poll's side on this one:
 // every byte arrives exactly once and in order, however the two interleave.
-TEST(CoreMidiQueues, HandOverBetweenTheCallbackThreadAndThePollLosesAndRepeatsNothing)
+TEST_F(CoreMidiQueues, HandOverBetweenTheCallbackThreadAndThePollLosesAndRepeatsNothing)
 {
     constexpr int total = 300000;
     std::atomic<bool> done{false};
@@ -367,7 +357,13 @@ TEST(CoreMidiNoServer, EveryCallFailsWithAnErrorStatus)
 
 class CoreMidiJack : public ::testing::Test {
 protected:
-    void SetUp() override { TV_REQUIRE_JACK(server); }
+    void SetUp() override
+    {
+        resetMidiState();
+        TV_REQUIRE_JACK(server);
+    }
+    // The clients a case made leave its server before the server stops.
+    void TearDown() override { resetMidiState(); }
     JackServer server;
 };
 
@@ -385,7 +381,7 @@ TEST_F(CoreMidiJack, DestinationReceivesTheBytesAJackClientSends)
     sender.send(QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6));
     ASSERT_TRUE(sender.flush());
     sender.send(QByteArray("\xB0\x07\x40", 3)); // a later cycle
-    ASSERT_TRUE(waitForBytes(0, 12));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 12; }, 3000));
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0xB0, 0x07, 0x40}));
     EXPECT_GT(CM_MIDITimeStamp0(1), 0u);
     EXPECT_EQ(CM_MIDITimeStamp0(1), CM_MIDITimeStamp0(3)) << "one packet, one time stamp";
@@ -477,9 +473,9 @@ TEST_F(CoreMidiJack, InputPortDeliversConnectedSourcesIntoItsQueue)
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
     ASSERT_TRUE(a.flush());
-    ASSERT_TRUE(waitForBytes(0, 3));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 3; }, 3000));
     b.send(QByteArray("\xC0\x05", 2));
-    ASSERT_TRUE(waitForBytes(0, 5));
+    ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 5; }, 3000));
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0xC0, 0x05}));
 }
 
@@ -503,7 +499,7 @@ TEST_F(CoreMidiJack, NewPortsAreNotifiedOnTheEventLoop)
         }
         return false;
     };
-    EXPECT_TRUE(waitUntil(added));
+    EXPECT_TRUE(tv::eventually(added));
 }
 
 TEST_F(CoreMidiJack, PhysicalPortsBelongToADeviceProgramPortsAreVirtual)
@@ -684,7 +680,7 @@ TEST_F(MidiSetupTest, ChosenSourcesStayConnectedAndAllFeedTheConsole)
     EXPECT_EQ(MIDI::openMIDIinput(srcA), 0);
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
     b.send(QByteArray("\x80\x3C\x00", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("80 3C 00"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("80 3C 00"); }));
 }

@@ -5,8 +5,8 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
-#include <QElapsedTimer>
 #include <QSlider>
 #include <QTest>
 
@@ -35,22 +35,7 @@ std::vector<int> queue0()
     return out;
 }
 
-template <class F> bool waitUntil(F condition, int timeoutMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < timeoutMs) QTest::qWait(5);
-    return condition();
-}
-
 } // namespace
-
-TEST(FramingPadHex, LastTwoUpperCaseDigitsWithALeadingZero)
-{
-    const std::pair<int, const char*> cases[] = {{0, "00"},     {5, "05"},   {0x0F, "0F"}, {0x10, "10"},
-                                                 {0x3C, "3C"},  {0xFF, "FF"}, {0x1AB, "AB"}, {-1, "FF"}};
-    for (const auto& [value, text] : cases) EXPECT_EQ(MIDI::padHex(value), QLatin1String(text)) << value;
-}
 
 // The console is up with MIDI enabled as far as the poll is concerned; the
 // bytes go straight into queue 0 through the read callback.
@@ -65,6 +50,26 @@ protected:
     // Bytes dropped by the poll's flush request, -1 when none is pending.
     int pendingDrop() const { return CM_FlushCompleted(0) ? -1 : MaxIndex[0].load(); }
 };
+
+// Every byte of a framed message is written as two upper-case hexadecimal
+// digits. A packet carries bytes, so a wider value handed to the MIDI system
+// arrives as its low byte.
+TEST_F(FramingTest, EachByteIsWrittenAsItsLastTwoUpperCaseHexDigits)
+{
+    const std::pair<int, const char*> cases[] = {{0, "00"},     {5, "05"},   {0x0F, "0F"}, {0x10, "10"},
+                                                 {0x3C, "3C"},  {0xFF, "FF"}, {0x1AB, "AB"}, {-1, "FF"}};
+    for (const auto& [value, text] : cases) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        deliver({0x90, byte, byte}); // also carries out the previous tick's flush
+        poll();
+        const QString digits = QLatin1String(text);
+        EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("90 ") + digits + QLatin1Char(' ') + digits) << value;
+    }
+    // And the status byte, which the framing writes the same way.
+    deliver({0xAB, 0x05, 0x3C});
+    poll();
+    EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("AB 05 3C"));
+}
 
 TEST_F(FramingTest, OneTickFramesEveryCompleteMessageAndRequestsTheirFlush)
 {
@@ -242,15 +247,15 @@ TEST_F(MidiPollTest, MessagesSentToTheDestinationReachTheConsole)
     ASSERT_TRUE(sender.connectTo(QStringLiteral("MIDI_Control:Corradel")));
 
     sender.send(QByteArray("\x90\x3C\x7F", 3));
-    EXPECT_TRUE(waitUntil([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
-    EXPECT_TRUE(waitUntil([this] { return win()->lblLastCmd->text() == QStringLiteral("MIDI: 90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));
+    EXPECT_TRUE(tv::eventually([this] { return win()->lblLastCmd->text() == QStringLiteral("MIDI: 90 3C 7F"); }));
 
     // A mapped controller moves its fader, through a system-exclusive message
     // and clock bytes, in one burst.
     sender.send(QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6));
     sender.send(QByteArray("\xF8", 1));
     sender.send(QByteArray("\xB0\x01\x7F", 3));
-    EXPECT_TRUE(waitUntil([this] { return win()->Slider1[0]->value() == 0; }));
+    EXPECT_TRUE(tv::eventually([this] { return win()->Slider1[0]->value() == 0; }));
     EXPECT_EQ(Module1::MIDIinputStr, QStringLiteral("B0 01 7F"));
     EXPECT_EQ(Module1::chanLevel[1], 100);
 }

@@ -3,6 +3,7 @@
 #include "platform/serial/serialport.h"
 
 #include "dmx_emulator.h"
+#include "wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,18 +42,6 @@ private:
     bool had_;
     QByteArray old_;
 };
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 QByteArray Hex(int v)
 {
@@ -336,19 +325,19 @@ TEST_F(SerialPortTest, QueryReplyAndOtherInputRaiseDataAvailable)
     });
 
     port.Write("I\r");
-    ASSERT_TRUE(WaitUntil([&] { return received.size() >= 7; })) << received.constData();
+    ASSERT_TRUE(tv::eventually([&] { return received.size() >= 7; }, 3000)) << received.constData();
     EXPECT_EQ(received, "7730-K\r");
     EXPECT_GE(raised, 1);
 
     received.clear();
     emu.setQueryReply("OTHER\r");
     port.Write("I\r");
-    ASSERT_TRUE(WaitUntil([&] { return received.size() >= 6; })) << received.constData();
+    ASSERT_TRUE(tv::eventually([&] { return received.size() >= 6; }, 3000)) << received.constData();
     EXPECT_EQ(received, "OTHER\r");
 
     received.clear();
     emu.send("abc");
-    ASSERT_TRUE(WaitUntil([&] { return received.size() >= 3; }));
+    ASSERT_TRUE(tv::eventually([&] { return received.size() >= 3; }, 3000));
     EXPECT_EQ(received, "abc");
 }
 
@@ -382,7 +371,7 @@ TEST(SerialPortVanish, WritesAreDroppedWithoutCrashOrHang)
         }
         port.Drain(10000);
         EXPECT_LT(t.elapsed(), 3000);
-        EXPECT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
+        EXPECT_TRUE(tv::eventually([&] { return !port.IsOpen(); }, 3000));
 
         t.restart();
         port.Write("W 0 1 \r");

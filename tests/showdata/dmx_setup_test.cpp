@@ -7,6 +7,7 @@
 #include "platform/serial/serialport.h"
 #include "showdata/module1.h"
 #include "showdata/win_config.h"
+#include "wait.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -64,7 +65,8 @@ protected:
     // Runs the event loop until the results field shows something else.
     static QString resultsAfter(const QString& before)
     {
-        for (int i = 0; i < 200 && window()->txtResults->toPlainText() == before; ++i) QTest::qWait(10);
+        EXPECT_TRUE(tv::eventually([&] { return window()->txtResults->toPlainText() != before; }, 2000))
+            << "the results field still shows " << before.toStdString();
         return window()->txtResults->toPlainText();
     }
 

@@ -6,6 +6,7 @@
 #include "showdata/module1.h"
 #include "showdata/win_config.h"
 #include "showdata/win_patch.h"
+#include "wait.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,11 +14,31 @@
 
 namespace {
 
+TEST(FrameCommand, LayoutHexCaseTrailingBlankAndCarriageReturn)
+{
+    std::array<int, 513> data{};
+    data[1] = 0;
+    data[2] = 128;
+    data[3] = 255;
+    EXPECT_EQ(Module1::frameCommand(data, 3), QByteArray("W 0 0 80 FF \r"));
+    EXPECT_EQ(Module1::frameCommand(data, 0), QByteArray("W 0 \r"));
+    data[1] = 300;
+    data[2] = -4;
+    EXPECT_EQ(Module1::frameCommand(data, 3), QByteArray("W 0 FF 0 FF \r"));
+    // Never more than 512 addresses, whatever the frame length says.
+    EXPECT_EQ(Module1::frameCommand(data, 9999).count(' '), 2 + 512);
+}
+
+class Output : public ConsoleTest {};
+
 struct MixCase {
     int blind, live, xfader, gm, expected;
 };
 
-TEST(FrameValue, MixesScalesAndRoundsLikeTheConsole)
+// The value the interface receives for channel 1 at address 1, for levels
+// as a loaded cue leaves them and the crossfader and grand master where the
+// operator put them.
+TEST_F(Output, FrameValuesMixScaleAndRoundLikeTheConsole)
 {
     const MixCase cases[] = {
         {0, 100, 255, 0, 255},   // full live at full grand master
@@ -36,27 +57,22 @@ TEST(FrameValue, MixesScalesAndRoundsLikeTheConsole)
         // a level above 100 never gives more than one byte
         {0, 150, 255, 0, 255},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Module1::frameValue(c.blind, c.live, c.xfader, c.gm), c.expected)
-            << "blind " << c.blind << " live " << c.live << " X " << c.xfader << " G " << c.gm;
+    for (const auto& c : cases) {
+        Module1::blindLevel[1] = c.blind;
+        Module1::chanLevel[1] = c.live;
+        win()->slXfader->setValue(c.xfader);
+        win()->slGrandMaster->setValue(c.gm);
+        sent();
+        // The frame as a cue load into live recomputes it.
+        Module1::updateLevels();
+        const auto f = frames();
+        ASSERT_EQ(f.size(), 1u);
+        ASSERT_EQ(f[0].size(), 24u);
+        EXPECT_EQ(f[0][0], c.expected) << "blind " << c.blind << " live " << c.live << " X " << c.xfader << " G "
+                                       << c.gm;
+        EXPECT_EQ(emu->byte(0), c.expected);
+    }
 }
-
-TEST(FrameCommand, LayoutHexCaseTrailingBlankAndCarriageReturn)
-{
-    std::array<int, 513> data{};
-    data[1] = 0;
-    data[2] = 128;
-    data[3] = 255;
-    EXPECT_EQ(Module1::frameCommand(data, 3), QByteArray("W 0 0 80 FF \r"));
-    EXPECT_EQ(Module1::frameCommand(data, 0), QByteArray("W 0 \r"));
-    data[1] = 300;
-    data[2] = -4;
-    EXPECT_EQ(Module1::frameCommand(data, 3), QByteArray("W 0 FF 0 FF \r"));
-    // Never more than 512 addresses, whatever the frame length says.
-    EXPECT_EQ(Module1::frameCommand(data, 9999).count(' '), 2 + 512);
-}
-
-class Output : public ConsoleTest {};
 
 TEST_F(Output, SetUpGoesOutOnceAtTheRightSpeeds)
 {
@@ -169,10 +185,13 @@ TEST_F(Output, CrossfaderAndGrandMasterAlwaysRefresh)
 
 TEST_F(Output, RepliesReplaceTheResultsField)
 {
+    const QPlainTextEdit* results = winConfig::instance()->txtResults;
     emu->send("first");
-    QTRY_COMPARE(winConfig::instance()->txtResults->toPlainText(), QStringLiteral("first"));
+    ASSERT_TRUE(tv::eventually([&] { return results->toPlainText() == QStringLiteral("first"); }))
+        << "results: " << results->toPlainText().toStdString();
     emu->send("second");
-    QTRY_COMPARE(winConfig::instance()->txtResults->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(tv::eventually([&] { return results->toPlainText() == QStringLiteral("second"); }))
+        << "results: " << results->toPlainText().toStdString();
 }
 
 TEST_F(Output, APortThatVanishesStopsNothing)

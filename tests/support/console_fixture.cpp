@@ -2,19 +2,87 @@
 
 #include "app/app.h"
 #include "console/menubar.h"
+#include "console/win_about.h"
+#include "console/win_help.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "cuelist/win_export.h"
+#include "cuelist/win_newcue.h"
+#include "midi/coremidi_module.h"
+#include "midi/midi.h"
+#include "midi/win_config_midi.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
 #include "showdata/module1.h"
+#include "showdata/win_config.h"
+#include "showdata/win_label_fader.h"
+#include "showdata/win_patch.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QSlider>
 #include <QTest>
 
 QApplication* tvCreateApplication(int& argc, char** argv) { return new App(argc, argv); }
+
+namespace {
+// A window closed by its close box is gone: the next use builds a new one.
+template <class W> void closeWindow()
+{
+    if (W::exists()) W::instance()->close();
+}
+template <class W> void deleteWindow()
+{
+    if (W::exists()) delete W::instance();
+}
+} // namespace
+
+void destroyConsoleWindows()
+{
+    closeWindow<winLabelFader>();
+    closeWindow<WinConfigMIDI>();
+    closeWindow<winConfig>();
+    closeWindow<WinPatch>();
+    closeWindow<winExport>();
+    closeWindow<WinHelp>();
+    closeWindow<WinAbout>();
+    closeWindow<winNewCue>();
+    // The cue list window cannot be closed and the console window's close
+    // is the shut-down (save prompt, configuration file): both are deleted.
+    deleteWindow<WinCueList>();
+    deleteWindow<WinMain>();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const std::pair<const char*, bool> left[] = {
+        {"winLabelFader", winLabelFader::exists()}, {"WinConfigMIDI", WinConfigMIDI::exists()},
+        {"winConfig", winConfig::exists()},         {"WinPatch", WinPatch::exists()},
+        {"winExport", winExport::exists()},         {"WinHelp", WinHelp::exists()},
+        {"WinAbout", WinAbout::exists()},           {"winNewCue", winNewCue::exists()},
+        {"WinCueList", WinCueList::exists()},       {"WinMain", WinMain::exists()},
+    };
+    for (const auto& [name, exists] : left)
+        if (exists) ADD_FAILURE() << "window " << name << " outlived the test";
+}
+
+void resetMidiState()
+{
+    // First the clients: once they are gone no read callback fills a queue.
+    coremidi::CloseAllClients();
+    MIDI::resetState();
+    CoreMIDImodule_2_1::resetState();
+}
+
+void resetConsoleState()
+{
+    Module1::resetState();
+    resetMidiState();
+    // The menu items are shared by every window and outlive them.
+    for (const char* name : {"FadersLive", "FadersBlind"})
+        if (QAction* a = MenuBar1::instance()->item(QString::fromLatin1(name))) a->setChecked(false);
+    WinHelp::setHelpFolder(QString());
+}
 
 namespace {
 const QStringList kShippedFiles = {QStringLiteral("tarvelinHelp.htm"), QStringLiteral("default.shw")};
@@ -38,6 +106,7 @@ void ConsoleTest::SetUp()
         qputenv("TARVELIN_SERIAL_PORTS", "");
     }
     dialogs = std::make_unique<DialogAnswerer>();
+    appVersion_ = QCoreApplication::applicationVersion();
     writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0"});
     fw::SetTickSource([this] { return clock_; });
     Module1::initialise();
@@ -53,7 +122,13 @@ void ConsoleTest::startConsole()
 
 void ConsoleTest::TearDown()
 {
-    if (WinMain::exists()) WinMain::instance()->Timer1->stop();
+    if (WinMain::exists()) {
+        WinMain::instance()->Timer1->stop();
+        WinMain::instance()->TimerMIDI->stop();
+    }
+    destroyConsoleWindows();
+    resetConsoleState();
+    QCoreApplication::setApplicationVersion(appVersion_);
     fw::SetTickSource({});
     fw::SetProgramFolder({});
     EXPECT_EQ(fileBytes(realShippedShow()), shippedShow_) << "a test wrote into the program's folder";

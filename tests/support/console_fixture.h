@@ -4,6 +4,7 @@
 #include "dialog_answerer.h"
 #include "dmx_emulator.h"
 
+#include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +13,17 @@
 class WinMain;
 class WinCueList;
 class QWidget;
+
+// Destroys every window of the console (closing each as the console's
+// shut-down does, the console and cue list windows last), so the next use of
+// a window's accessor builds it afresh.
+void destroyConsoleWindows();
+// Closes this process's MIDI clients and puts MIDI's and the CoreMIDI
+// binding's variables (its queues included) back to their start values.
+void resetMidiState();
+// Puts the console's module-wide state (Module1 and the MIDI state) and the
+// shared menu items back to their start values.
+void resetConsoleState();
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -67,5 +79,6 @@ protected:
 
 private:
     int clock_ = 1000;
+    QString appVersion_; // the application object outlives the case
     QByteArray shippedShow_; // the real program folder's default.shw at SetUp
 };

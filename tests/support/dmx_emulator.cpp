@@ -1,5 +1,7 @@
 #include "dmx_emulator.h"
 
+#include "platform/serial/serialport.h"
+
 #include <QCoreApplication>
 #include <QList>
 
@@ -333,8 +335,11 @@ std::vector<DmxEmulator::Command> DmxEmulator::take(int timeoutMs)
             quietRounds = 0;
             continue;
         }
+        // A port of the console that still holds something (a frame that
+        // waits for the line) will write it: not quiet yet.
+        const bool holding = serial::SerialPort::AnyWaiting();
         std::lock_guard lock(mu_);
-        quietRounds = size_t(raw_.size()) == rawBefore ? quietRounds + 1 : 0;
+        quietRounds = size_t(raw_.size()) == rawBefore && !holding ? quietRounds + 1 : 0;
     }
     std::lock_guard lock(mu_);
     std::vector<Command> out;

@@ -29,7 +29,9 @@ public:
     // Waits until the console's bytes written so far have been read and
     // split (bounded by timeoutMs), then returns every command received since
     // the last take. Runs the Qt event loop meanwhile, so queued port writes
-    // go out. While reading is paused it waits the whole timeout.
+    // go out, and waits for what a port of the process still holds (a frame
+    // waiting for the line). While reading is paused it waits the whole
+    // timeout.
     std::vector<Command> take(int timeoutMs = 2000);
     // Waits until at least n commands are waiting to be taken (or timeout);
     // returns whether they arrived. Does not take them.

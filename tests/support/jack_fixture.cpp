@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <csignal>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +78,9 @@ JackServer::JackServer()
                            QStringLiteral("1024")});
     process_.setStandardOutputFile(log_);
     process_.setStandardErrorFile(log_, QIODevice::Append);
+    // The server ends with the test process, also when that is killed (a
+    // timeout): a server left behind would hold its slot for later tests.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start();
     if (!process_.waitForStarted(3000)) {
         reason_ = QStringLiteral("jackd did not start: ") + process_.errorString();

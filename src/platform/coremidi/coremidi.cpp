@@ -735,6 +735,9 @@ OSStatus createInput(MIDIClientRef clientRef, CFStringRef name, MIDIReadProc pro
 
     const MIDIObjectRef ref = refForPort(st, jack_port_name(port), kind);
     Object& o = st.objects[ref];
+    // A new object starts without properties, even where a port of a client
+    // that has left had the same name.
+    o.props.clear();
     o.kind = kind;
     o.client = c;
     o.input = &in;
@@ -873,6 +876,7 @@ OSStatus MIDIOutputPortCreate(MIDIClientRef clientRef, CFStringRef portName, MID
     const MIDIObjectRef ref = refFor(st, "outport\n" + c->name + ":" + textOf(portName), Kind::OutputPort,
                                      c->name + ":" + textOf(portName));
     Object& o = st.objects[ref];
+    o.props.clear(); // a new object (see createInput)
     o.client = c;
     o.displayName = textOf(portName);
     *outPort = ref;
@@ -894,6 +898,7 @@ OSStatus MIDISourceCreate(MIDIClientRef clientRef, CFStringRef name, MIDIEndpoin
     if (!port) return kMIDINotPermitted;
     const MIDIObjectRef ref = refForPort(st, jack_port_name(port), Kind::Source);
     Object& o = st.objects[ref];
+    o.props.clear(); // a new object (see createInput)
     o.kind = Kind::Source;
     o.client = c;
     o.port = port;
@@ -1091,5 +1096,7 @@ std::string JackPortName(MIDIObjectRef obj)
     if (!o || !isPortKind(o->kind)) return {};
     return o->name;
 }
+
+void CloseAllClients() { closeAll(); }
 
 } // namespace coremidi

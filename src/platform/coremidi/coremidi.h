@@ -206,4 +206,7 @@ MIDIEndpointRef EndpointRefForPortName(const char* fullName);
 // The full JACK port name behind a source, destination or this process's
 // input port, as far as this process has seen it; empty otherwise.
 std::string JackPortName(MIDIObjectRef obj);
+// Every client of this process leaves the server now, as at the program's
+// end; their objects stay, unusable. No read procedure runs afterwards.
+void CloseAllClients();
 } // namespace coremidi

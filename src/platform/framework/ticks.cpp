@@ -32,4 +32,6 @@ int Ticks()
 
 void SetTickSource(std::function<int()> s) { source() = std::move(s); }
 
+bool TicksReplaced() { return static_cast<bool>(source()); }
+
 } // namespace fw

@@ -11,4 +11,7 @@ int Ticks();
 // Replace the tick source; an empty function restores the monotonic clock.
 void SetTickSource(std::function<int()> source);
 
+// True while a replaced source is in use (the ticks are not the clock's).
+bool TicksReplaced();
+
 } // namespace fw

@@ -1,5 +1,7 @@
 #include "platform/serial/serialport.h"
 
+#include "platform/framework/ticks.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QThread>
@@ -7,9 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 
 namespace serial {
@@ -21,12 +26,45 @@ constexpr int kRetryMs = 4;
 // After the last byte should have left the line, give the other end this
 // long before anything else (a speed switch) happens.
 constexpr int kDrainMarginMs = 20;
+constexpr qint64 kDrainMarginNs = qint64(kDrainMarginMs) * 1000000;
+// A speed switch that is due this soon is waited for on the spot, so that
+// an ordinary set-up is complete when the call that asked for it returns.
+constexpr qint64 kSwitchWaitInPlaceNs = 50 * 1000000LL;
+// Where frames are paced by estimate, the frames handed over may run ahead of
+// the line by this much: a burst that the reader takes at once loses nothing,
+// a reader that stalls finds at most this much of old frames.
+constexpr qint64 kFrameLeadNs = 100 * 1000000LL;
+
+std::vector<const SerialPort*>& Ports()
+{
+    static std::vector<const SerialPort*> ports;
+    return ports;
+}
 
 qint64 NowNs()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// The clock the line's estimates run on: the steady clock, plus, where the
+// program's ticks are advanced by hand (tests), the time those ticks stand
+// for, so that the line has had the time the console thinks has passed.
+qint64 LineNowNs()
+{
+    static qint64 handNs = 0;
+    static int lastTicks = 0;
+    static bool counting = false;
+    if (fw::TicksReplaced()) {
+        const int ticks = fw::Ticks();
+        if (counting && ticks > lastTicks) handNs += qint64(ticks - lastTicks) * 1000000000LL / 60;
+        lastTicks = ticks;
+        counting = true;
+    } else {
+        counting = false;
+    }
+    return NowNs() + handNs;
 }
 
 // Bytes the kernel still holds for transmission. A pseudo-terminal always
@@ -51,6 +89,21 @@ bool DeviceGone(int fd)
     } while (r < 0 && errno == EINTR);
     if (r < 0) return true;
     return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// True for the slave side of a pseudo-terminal (Unix98 ptys: majors 136..143).
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
+}
+
+// Time the line needs for n bytes at baud bit/s (start, 8 data, stop bit).
+qint64 LineNs(qsizetype n, int baud)
+{
+    return baud > 0 ? qint64(n) * 10 * 1000000000LL / baud : 0;
 }
 
 } // namespace
@@ -85,6 +138,7 @@ SerialPort::SerialPort(QObject* parent)
     : QObject(parent), port_(new QSerialPort(this)), pumpTimer_(new QTimer(this))
 {
     pumpTimer_->setSingleShot(true);
+    pumpTimer_->setTimerType(Qt::PreciseTimer);
     connect(pumpTimer_, &QTimer::timeout, this, &SerialPort::pump);
     // bytesWritten is emitted from inside QSerialPort's own write path (even
     // from flush()), so the next item is handed over from the timer, never
@@ -93,6 +147,7 @@ SerialPort::SerialPort(QObject* parent)
         if (!queue_.empty()) pumpTimer_->start(0);
     });
     connect(port_, &QSerialPort::readyRead, this, &SerialPort::DataAvailable);
+    Ports().push_back(this);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError error) { onError(int(error)); });
 }
@@ -100,6 +155,13 @@ SerialPort::SerialPort(QObject* parent)
 SerialPort::~SerialPort()
 {
     Close();
+    std::erase(Ports(), this);
+}
+
+bool SerialPort::AnyWaiting()
+{
+    return std::any_of(Ports().begin(), Ports().end(),
+                       [](const SerialPort* p) { return p->IsOpen() && !p->queue_.empty(); });
 }
 
 void SerialPort::SetPortIndex(int index)
@@ -146,7 +208,11 @@ bool SerialPort::Open()
 
     ++generation_;
     dead_ = false;
-    lineFreeAtNs_ = NowNs();
+    lineFreeAtNs_ = LineNowNs();
+    frameGateNs_ = 0;
+    lastItemNs_ = 0;
+    switchDueNs_ = 0;
+    queueReadable_ = !IsPseudoTerminal(port_->handle());
     return true;
 }
 
@@ -154,6 +220,7 @@ void SerialPort::Close()
 {
     queue_.clear();
     pumpTimer_->stop();
+    switchDueNs_ = 0;
     ++generation_;
     dead_ = false;
     if (port_->isOpen()) port_->close();
@@ -167,7 +234,7 @@ bool SerialPort::IsOpen() const
 void SerialPort::Write(const QByteArray& text)
 {
     if (!IsOpen() || text.isEmpty()) return;
-    queue_.push_back({text, false});
+    queue_.push_back(Item{text, Kind::Command, 0, {}});
     pump();
 }
 
@@ -176,9 +243,30 @@ void SerialPort::WriteFrame(const QByteArray& frame)
     if (!IsOpen() || frame.isEmpty()) return;
     // Only frames still waiting here are replaced; whatever was handed to
     // the port already is on its way.
-    std::erase_if(queue_, [](const Item& item) { return item.frame; });
-    queue_.push_back({frame, true});
+    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame; });
+    queue_.push_back(Item{frame, Kind::Frame, 0, {}});
     pump();
+}
+
+void SerialPort::DropWaitingFrames()
+{
+    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame; });
+}
+
+void SerialPort::SwitchSpeedWhenSent(int setting, const QList<QByteArray>& then)
+{
+    if (!IsOpen() || BaudOfSetting(setting) == 0) return;
+    Item item;
+    item.kind = Kind::Switch;
+    item.setting = setting;
+    item.then = then;
+    queue_.push_back(std::move(item));
+    pump();
+}
+
+bool SerialPort::SwitchPending() const
+{
+    return std::any_of(queue_.begin(), queue_.end(), [](const Item& item) { return item.kind == Kind::Switch; });
 }
 
 void SerialPort::pump()
@@ -187,24 +275,75 @@ void SerialPort::pump()
         queue_.clear();
         return;
     }
+    const quint64 generation = generation_;
+    bool switched = false;
+    qint64 waitNs = -1; // look again after this long; -1: the usual retry
     while (!queue_.empty()) {
         // One item at a time goes to the driver: only when the previous one
         // has left QSerialPort and the kernel's queue is the next handed over,
         // so a frame never waits behind a backlog of older frames.
         if (port_->bytesToWrite() > 0 || KernelOutQueue(port_->handle()) > 0) break;
-        Item item = std::move(queue_.front());
+        const qint64 now = LineNowNs();
+        Item& front = queue_.front();
+
+        if (front.kind == Kind::Switch) {
+            // Everything before it has been handed to the driver. It has its
+            // time on the line at the old speed before the speed changes:
+            // the last item's own time (and, where the estimate holds, the
+            // line's), plus a margin for the other end.
+            if (switchDueNs_ == 0) {
+                switchDueNs_ = queueReadable_ ? std::max(now + lastItemNs_, lineFreeAtNs_)
+                                              : std::max(now, frameGateNs_) + lastItemNs_;
+                switchDueNs_ += kDrainMarginNs;
+            }
+            if (now < switchDueNs_) {
+                if (switchDueNs_ - now > kSwitchWaitInPlaceNs) {
+                    waitNs = switchDueNs_ - now;
+                    break;
+                }
+                QThread::usleep(static_cast<unsigned long>((switchDueNs_ - now) / 1000));
+                if (!IsOpen() || generation != generation_) return;
+                continue;
+            }
+            Item item = std::move(front);
+            queue_.pop_front();
+            switchDueNs_ = 0;
+            speedSetting_ = item.setting;
+            port_->setBaudRate(BaudOfSetting(item.setting));
+            for (auto it = item.then.crbegin(); it != item.then.crend(); ++it)
+                if (!it->isEmpty()) queue_.push_front(Item{*it, Kind::Command, 0, {}});
+            lineFreeAtNs_ = LineNowNs();
+            switched = true;
+            continue;
+        }
+
+        // Where the driver's queue cannot be read, frames are paced by the
+        // line's estimated time: a frame waits while the frames before it
+        // would keep the line busy beyond the allowed lead, so a reader that
+        // stalls finds no backlog of stale frames.
+        if (front.kind == Kind::Frame && !queueReadable_ && now + kFrameLeadNs < frameGateNs_) {
+            waitNs = frameGateNs_ - kFrameLeadNs - now;
+            break;
+        }
+
+        Item item = std::move(front);
         queue_.pop_front();
-        const int baud = BaudOfSetting(speedSetting_);
-        const qint64 now = NowNs();
-        lineFreeAtNs_ = std::max(lineFreeAtNs_, now) + qint64(item.bytes.size()) * 10 * 1000000000LL / baud;
+        const qint64 own = LineNs(item.bytes.size(), BaudOfSetting(speedSetting_));
+        lineFreeAtNs_ = std::max(lineFreeAtNs_, now) + own;
+        lastItemNs_ = own;
+        if (item.kind == Kind::Frame) frameGateNs_ = std::max(frameGateNs_, now) + own;
         port_->write(item.bytes);
         port_->flush();
-        if (!IsOpen()) {
+        if (!IsOpen() || generation != generation_) {
             queue_.clear();
             return;
         }
     }
-    if (!queue_.empty() && !pumpTimer_->isActive()) pumpTimer_->start(kRetryMs);
+    if (!queue_.empty()) {
+        const int ms = waitNs < 0 ? kRetryMs : int((waitNs + 999999) / 1000000);
+        pumpTimer_->start(ms);
+    }
+    if (switched) emit SpeedSwitched();
 }
 
 void SerialPort::Drain(int timeoutMs)
@@ -229,8 +368,7 @@ void SerialPort::Drain(int timeoutMs)
 
     // The driver has taken everything; wait out its transmission at the
     // current speed, so the other end has it before anything changes.
-    const qint64 until = std::min(deadline, lineFreeAtNs_ + qint64(kDrainMarginMs) * 1000000);
-    const qint64 wait = until - NowNs();
+    const qint64 wait = std::min(deadline - NowNs(), lineFreeAtNs_ + kDrainMarginNs - LineNowNs());
     if (wait > 0) QThread::usleep(static_cast<unsigned long>(wait / 1000));
 }
 
@@ -266,7 +404,9 @@ void SerialPort::onError(int error)
     QMetaObject::invokeMethod(
         this,
         [this, generation]() {
-            if (generation == generation_ && dead_) Close();
+            if (generation != generation_ || !dead_) return;
+            Close();
+            emit DeviceLost();
         },
         Qt::QueuedConnection);
 }

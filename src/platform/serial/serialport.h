@@ -4,6 +4,7 @@
 // in its lists of standard values.
 #include <QByteArray>
 #include <QObject>
+#include <QList>
 #include <QStringList>
 #include <deque>
 
@@ -53,15 +54,43 @@ public:
     // transmitted at the current speed (bounded: never hangs on a dead port).
     void Drain(int timeoutMs = 1000);
 
+    // Live frames still waiting here (not yet handed to the driver) are
+    // dropped.
+    void DropWaitingFrames();
+    // A speed change in the stream: everything written so far goes out at
+    // the current speed; once the last of it has been handed to the driver
+    // and has had its time on the line, the speed changes to `setting` and
+    // `then` is written first, one command each. What is written meanwhile
+    // waits behind it (a newer frame still replaces a waiting one). There is
+    // no time limit and the event loop keeps running; closing the port or
+    // losing the device abandons the change. SpeedSwitched follows it.
+    void SwitchSpeedWhenSent(int setting, const QList<QByteArray>& then);
+    bool SwitchPending() const;
+
+    // Whether any port of this program holds items it has not yet handed to
+    // the driver (frames waiting for the line, commands behind them): for
+    // tools in the same process that wait until the output has gone.
+    static bool AnyWaiting();
+
     QByteArray ReadAll();                   // everything received and pending
 
 signals:
     void DataAvailable();
+    // A speed change asked for with SwitchSpeedWhenSent took place.
+    void SpeedSwitched();
+    // The device vanished; the port has been closed.
+    void DeviceLost();
 
 private:
     void pump();
     void onError(int error);
-    struct Item { QByteArray bytes; bool frame; };
+    enum class Kind { Command, Frame, Switch };
+    struct Item {
+        QByteArray bytes;
+        Kind kind = Kind::Command;
+        int setting = 0;                  // Switch: the new speed setting
+        QList<QByteArray> then;           // Switch: written first after it
+    };
     QSerialPort* port_;
     QTimer* pumpTimer_;
     std::deque<Item> queue_;
@@ -70,6 +99,12 @@ private:
     bool dead_ = false;          // the device vanished; closing is pending
     quint64 generation_ = 0;     // counts opens and closes
     qint64 lineFreeAtNs_ = 0;    // steady clock: when the line has sent all handed over
+    // The kernel's output queue can be read (a real port); a pseudo-terminal
+    // always reports it empty, so there frames are paced by estimate.
+    bool queueReadable_ = true;
+    qint64 frameGateNs_ = 0;     // no frame is handed over before this (estimate)
+    qint64 lastItemNs_ = 0;      // line time of the last item handed over
+    qint64 switchDueNs_ = 0;     // a waiting speed switch may take place then; 0 = not known yet
 };
 
 } // namespace serial
