@@ -8,7 +8,7 @@
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
 #include "platform/serial/serialport.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/app.h"
 #include "console/menubar.h"
 #include "console/win_main.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_newcue.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QLabel>
 #include <QLineEdit>

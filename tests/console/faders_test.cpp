@@ -3,7 +3,7 @@
 #include "console_fixture.h"
 
 #include "console/win_main.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "console/win_main.h"
 #include "platform/framework/texts.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "wait.h"
 
 #include <QApplication>

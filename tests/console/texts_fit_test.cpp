@@ -12,7 +12,7 @@
 #include "midi/win_config_midi.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/texts.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
 #include "showdata/win_label_fader.h"
 #include "showdata/win_patch.h"

@@ -6,7 +6,7 @@
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QApplication>
 #include <QHeaderView>

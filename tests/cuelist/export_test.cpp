@@ -9,7 +9,7 @@
 #include "cuelist/win_export.h"
 #include "platform/framework/listbox.h"
 #include "platform/serial/serialport.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_newcue.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // Fuzz target: any bytes read as a configuration file, then the settings
 // written and read back: they must read back the same, and be written the
 // same the second time.
-#include "showdata/config_text.h"
+#include "model/config_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // back. The reader must take anything, keep within its bounds, and what the
 // writer makes of a show must read back as the same show (each written line
 // ends with ",", so the reader sees one more, empty, field on it).
-#include "showdata/show_text.h"
+#include "model/show_text.h"
 
 #include <cstdint>
 #include <cstdio>

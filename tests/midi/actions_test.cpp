@@ -7,9 +7,9 @@
 #include "cuelist/win_cuelist.h"
 #include "cuelist/win_newcue.h"
 #include "midi/midi.h"
-#include "midi/midi_action_table.h"
+#include "model/midi_action_table.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "midi/midi.h"
 #include "midi/win_config_midi.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "wait.h"
 
 #include <QCheckBox>

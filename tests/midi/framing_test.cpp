@@ -2,9 +2,9 @@
 #include "console/win_main.h"
 #include "console_fixture.h"
 #include "jack_fixture.h"
-#include "midi/coremidi_module.h"
+#include "model/coremidi_module.h"
 #include "midi/midi.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "wait.h"
 
 #include <QSlider>

@@ -4,7 +4,7 @@
 #include "console_fixture.h"
 
 #include "midi/midi.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The configuration file format on its own: bytes to settings and settings
 // to bytes, with no window and no application object.
-#include "showdata/config_text.h"
+#include "model/config_text.h"
 
 #include <gtest/gtest.h>
 

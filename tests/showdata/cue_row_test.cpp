@@ -1,5 +1,5 @@
 // The cue row's cell rules, without any window.
-#include "showdata/cue_row.h"
+#include "model/cue_row.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 
 #include <QCoreApplication>
 #include <QDir>

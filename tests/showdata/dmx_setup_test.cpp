@@ -5,7 +5,7 @@
 
 #include "console/win_main.h"
 #include "platform/serial/serialport.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
 #include "wait.h"
 

@@ -6,7 +6,7 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "platform/framework/listbox.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "showdata/win_label_fader.h"
 
 #include <QHeaderView>

@@ -8,7 +8,7 @@
 #include "midi/win_config_midi.h"
 #include "platform/framework/listbox.h"
 #include "platform/serial/serialport.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "showdata/win_patch.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The show file format on its own: bytes to show and show to bytes, with no
 // window and no application object.
-#include "showdata/show_text.h"
+#include "model/show_text.h"
 
 #include <gtest/gtest.h>
 

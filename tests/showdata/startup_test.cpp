@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
-#include "showdata/module1.h"
+#include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
 
 #include <QCoreApplication>
