@@ -12,8 +12,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/uuid.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -391,6 +394,30 @@ TEST_F(CoreMidiJack, DestinationReceivesTheBytesAJackClientSends)
     EXPECT_EQ(CM_MIDITimeStamp0(1), CM_MIDITimeStamp0(3)) << "one packet, one time stamp";
     EXPECT_LT(CM_MIDITimeStamp0(9), CM_MIDITimeStamp0(10)) << "a later cycle, a later time";
     EXPECT_FALSE(Busy.load());
+}
+
+// With MIDI off the endpoint lists are read through a private look-up client.
+// It leaves the server when the program ends, like a client of our own: at
+// the very end (an exit handler registered before it), the server no longer
+// knows it.
+TEST_F(CoreMidiJack, TheLookUpClientLeavesTheServerAtTheEnd)
+{
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                jack_status_t status{};
+                jack_client_t* observer = jack_client_open("tv_observer", JackNoStartServer, &status);
+                if (!observer) std::_Exit(4);
+                char* uuid = jack_get_uuid_for_client_name(observer, "coremidi-query");
+                const bool stillThere = uuid != nullptr;
+                jack_free(uuid);
+                jack_client_close(observer);
+                std::_Exit(stillThere ? 3 : 0);
+            });
+            (void)CM_MIDIGetNumberOfSources(); // no client of our own: the look-up client serves
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CoreMidiJack, EndpointsAreListedUnderReferencesDerivedFromTheirFullPortNames)

@@ -358,6 +358,16 @@ Client* liveClient(State& st, MIDIClientRef ref)
     return o->client;
 }
 
+void closeAll();
+
+// Every JACK client this process opens, our own clients and the private
+// look-up client alike, leaves the server properly when the program ends.
+void closeAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(closeAll); });
+}
+
 // A JACK connection for look-ups: one of our clients, or a private one.
 jack_client_t* lookupClient(State& st)
 {
@@ -380,6 +390,7 @@ jack_client_t* lookupClient(State& st)
         jack_status_t status{};
         st.query = jack_client_open("coremidi-query", JackNoStartServer, &status);
         if (st.query) {
+            closeAtExit();
             queryAlive = true;
             jack_on_shutdown(st.query, [](void*) { queryAlive = false; }, nullptr);
             jack_activate(st.query); // the server reports a shut-down to active clients only
@@ -837,8 +848,7 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     o.client = c;
     o.displayName = textOf(name);
     st.clients.push_back(std::move(client));
-    static std::once_flag closeAtExit;
-    std::call_once(closeAtExit, [] { std::atexit(closeAll); });
+    closeAtExit();
     if (st.query) { // a client of our own serves the look-ups from now on
         jack_client_close(st.query);
         st.query = nullptr;
