@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -531,6 +532,34 @@ TEST_F(CoreMidiJack, NewPortsAreNotifiedOnTheEventLoop)
         return false;
     };
     EXPECT_TRUE(waitUntil(added));
+}
+
+// The object table keeps no port that is gone: a source that leaves is
+// forgotten when the lists are read again (with MIDI off) or when its removal
+// is notified (with MIDI on), and one that comes back under its name has its
+// old reference again.
+TEST_F(CoreMidiJack, PortsThatAreGoneAreForgottenAndComeBackUnderTheirReference)
+{
+    const MIDIObjectRef ref = coremidi::EndpointRefForPortName("tv_gone:out");
+    auto sender = std::make_unique<JackSender>(QStringLiteral("tv_gone"));
+    ASSERT_TRUE(sender->ok());
+    ASSERT_TRUE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "tv_gone:out");
+
+    sender.reset();
+    EXPECT_FALSE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "") << "the list read forgets the port";
+
+    sender = std::make_unique<JackSender>(QStringLiteral("tv_gone"));
+    ASSERT_TRUE(sender->ok());
+    EXPECT_TRUE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "tv_gone:out");
+
+    // With a client that takes notifications, the removal itself forgets it.
+    int client = 0;
+    ASSERT_EQ(CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, client), 0);
+    sender.reset();
+    EXPECT_TRUE(waitUntil([ref] { return coremidi::JackPortName(ref).empty(); }));
 }
 
 TEST_F(CoreMidiJack, PhysicalPortsBelongToADeviceProgramPortsAreVirtual)
