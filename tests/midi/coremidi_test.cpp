@@ -8,15 +8,13 @@
 #include "showdata/module1.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include <jack/jack.h>
-#include <jack/uuid.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -398,27 +396,16 @@ TEST_F(CoreMidiJack, DestinationReceivesTheBytesAJackClientSends)
 }
 
 // With MIDI off the endpoint lists are read through a private look-up client.
-// It leaves the server when the program ends, like a client of our own: at
-// the very end (an exit handler registered before it), the server no longer
-// knows it.
+// It leaves the server when the program ends, like a client of our own (the
+// program that looks up and ends is a process of its own, so nothing this
+// test program opened before is in the way).
 TEST_F(CoreMidiJack, TheLookUpClientLeavesTheServerAtTheEnd)
 {
-    EXPECT_EXIT(
-        {
-            std::atexit([] {
-                jack_status_t status{};
-                jack_client_t* observer = jack_client_open("tv_observer", JackNoStartServer, &status);
-                if (!observer) std::_Exit(4);
-                char* uuid = jack_get_uuid_for_client_name(observer, "coremidi-query");
-                const bool stillThere = uuid != nullptr;
-                jack_free(uuid);
-                jack_client_close(observer);
-                std::_Exit(stillThere ? 3 : 0);
-            });
-            (void)CM_MIDIGetNumberOfSources(); // no client of our own: the look-up client serves
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    QProcess program;
+    program.start(QStringLiteral(TV_LOOKUP_AT_EXIT), QStringList());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << "3: the look-up client was still on the server at the end";
 }
 
 TEST_F(CoreMidiJack, EndpointsAreListedUnderReferencesDerivedFromTheirFullPortNames)
