@@ -6,6 +6,7 @@
 #include "midi/coremidi_module.h"
 #include "midi/midi.h"
 #include "showdata/module1.h"
+#include "wait.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -546,7 +547,7 @@ TEST_F(CoreMidiJack, PortsThatAreGoneAreForgottenAndComeBackUnderTheirReference)
     int client = 0;
     ASSERT_EQ(CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, client), 0);
     sender.reset();
-    EXPECT_TRUE(waitUntil([ref] { return coremidi::JackPortName(ref).empty(); }));
+    EXPECT_TRUE(tv::eventually([ref] { return coremidi::JackPortName(ref).empty(); }));
 }
 
 TEST_F(CoreMidiJack, PhysicalPortsBelongToADeviceProgramPortsAreVirtual)
