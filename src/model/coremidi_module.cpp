@@ -96,6 +96,13 @@ void dropNotifications(qsizetype n)
     }
 }
 
+// The notification list is released when the program ends, with the
+// property-name strings its copies own. Defined after the list, so it runs
+// before the list itself goes.
+struct ReleaseNotificationsAtEnd {
+    ~ReleaseNotificationsAtEnd() { dropNotifications(MIDINotification.size() - 1); }
+} releaseNotificationsAtEnd;
+
 } // namespace
 
 // ---------------------------------------------------------------- strings

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <cstdint>
 
 namespace Module1 {
 
@@ -39,7 +40,7 @@ inline std::array<int, 25> blackoutBuffer{};
 inline std::array<bool, 25> selectedChannel{};
 
 // Fade timing
-inline int startTime = 0;
+inline std::int64_t startTime = 0;
 inline double fadeLength = 0;
 inline double followLength = 0;
 inline bool doingFollow = false;

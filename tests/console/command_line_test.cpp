@@ -45,6 +45,22 @@ TEST_F(CommandLine, LevelsAsTyped)
     }
 }
 
+// Levels far outside 0..100 end at the nearest limit, however many digits.
+TEST_F(CommandLine, HugeLevelsEndAtTheLimits)
+{
+    const struct {
+        const char* level;
+        int expected;
+    } cases[] = {{"-214748365", 0}, {"-9999999999999", 0}, {"9999999999999", 100}, {"-99999999999999999999", 0}};
+    for (const auto& c : cases) {
+        type(QStringLiteral("1@50\r"));
+        type(QStringLiteral("1@") + QString::fromLatin1(c.level) + QStringLiteral("\r"));
+        EXPECT_EQ(level(1), c.expected) << c.level;
+        EXPECT_EQ(Module1::cmdLevel, c.expected) << c.level;
+        EXPECT_EQ(win()->lblLastCmd->text(), QStringLiteral("1 @ ") + QString::number(c.expected)) << c.level;
+    }
+}
+
 TEST_F(CommandLine, ChannelsAndLevelCarryOver)
 {
     type("3*\r"); // no at command before: level 0

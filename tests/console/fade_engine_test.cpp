@@ -4,9 +4,13 @@
 
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/ticks.h"
 #include "showdata/module1_routines.h"
 
 #include <QLabel>
+
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -168,6 +172,31 @@ TEST_F(Fade, SetTimeShowsTheNumberAndTimesTheNextGo)
     EXPECT_TRUE(win()->Timer1->isActive());
     tick(1);
     EXPECT_FALSE(win()->Timer1->isActive());
+}
+
+// The tick counter runs on past 2^31 ticks (about 414 days of running): a
+// fade that starts just before and ends after that point runs its course.
+TEST_F(Fade, AFadeAcrossTwoToTheThirtyFirstTicksEndsOnTime)
+{
+    std::int64_t clock = std::int64_t{INT_MAX} - 30;
+    fw::SetTickSource([&clock] { return clock; });
+    click(win()->pbGo); // "2 Wash", two seconds
+    for (int k = 0; k < 60; ++k) {
+        ++clock;
+        win()->Timer1_Action();
+    }
+    EXPECT_EQ(xfader(), 128);
+    EXPECT_EQ(fadeLabel(), "1.0");
+    for (int k = 0; k < 59; ++k) {
+        ++clock;
+        win()->Timer1_Action();
+    }
+    EXPECT_TRUE(win()->Timer1->isActive());
+    ++clock;
+    win()->Timer1_Action();
+    EXPECT_FALSE(win()->Timer1->isActive());
+    EXPECT_EQ(win()->lblCurrCue->text(), "2 Wash");
+    EXPECT_EQ(Module1::chanLevel[1], 100);
 }
 
 } // namespace

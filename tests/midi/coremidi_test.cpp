@@ -8,6 +8,7 @@
 #include "showdata/module1_routines.h"
 #include "wait.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -389,6 +391,19 @@ TEST_F(CoreMidiJack, DestinationReceivesTheBytesAJackClientSends)
     EXPECT_FALSE(Busy.load());
 }
 
+// With MIDI off the endpoint lists are read through a private look-up client.
+// It leaves the server when the program ends, like a client of our own (the
+// program that looks up and ends is a process of its own, so nothing this
+// test program opened before is in the way).
+TEST_F(CoreMidiJack, TheLookUpClientLeavesTheServerAtTheEnd)
+{
+    QProcess program;
+    program.start(QStringLiteral(TV_LOOKUP_AT_EXIT), QStringList());
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << "3: the look-up client was still on the server at the end";
+}
+
 TEST_F(CoreMidiJack, EndpointsAreListedUnderReferencesDerivedFromTheirFullPortNames)
 {
     int client = 0, port = 0, endpoint = 0;
@@ -500,6 +515,34 @@ TEST_F(CoreMidiJack, NewPortsAreNotifiedOnTheEventLoop)
         return false;
     };
     EXPECT_TRUE(tv::eventually(added));
+}
+
+// The object table keeps no port that is gone: a source that leaves is
+// forgotten when the lists are read again (with MIDI off) or when its removal
+// is notified (with MIDI on), and one that comes back under its name has its
+// old reference again.
+TEST_F(CoreMidiJack, PortsThatAreGoneAreForgottenAndComeBackUnderTheirReference)
+{
+    const MIDIObjectRef ref = coremidi::EndpointRefForPortName("tv_gone:out");
+    auto sender = std::make_unique<JackSender>(QStringLiteral("tv_gone"));
+    ASSERT_TRUE(sender->ok());
+    ASSERT_TRUE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "tv_gone:out");
+
+    sender.reset();
+    EXPECT_FALSE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "") << "the list read forgets the port";
+
+    sender = std::make_unique<JackSender>(QStringLiteral("tv_gone"));
+    ASSERT_TRUE(sender->ok());
+    EXPECT_TRUE(containsRef(CM_MIDIGetNumberOfSources, CM_MIDIGetSource, static_cast<int>(ref)));
+    EXPECT_EQ(coremidi::JackPortName(ref), "tv_gone:out");
+
+    // With a client that takes notifications, the removal itself forgets it.
+    int client = 0;
+    ASSERT_EQ(CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, client), 0);
+    sender.reset();
+    EXPECT_TRUE(tv::eventually([ref] { return coremidi::JackPortName(ref).empty(); }));
 }
 
 TEST_F(CoreMidiJack, PhysicalPortsBelongToADeviceProgramPortsAreVirtual)

@@ -24,6 +24,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ================================================================ CoreFoundation
@@ -351,11 +352,33 @@ Object* find(State& st, MIDIObjectRef ref)
     return it == st.objects.end() ? nullptr : &it->second;
 }
 
+// Drops a port of another program that is gone from the table; our own
+// objects stay. A port that comes back is entered again under the reference
+// its name gives.
+void forgetPort(State& st, MIDIObjectRef ref)
+{
+    auto it = st.objects.find(ref);
+    if (it == st.objects.end() || it->second.client) return;
+    if (it->second.kind != Kind::Source && it->second.kind != Kind::Destination) return;
+    st.byKey.erase(it->second.name);
+    st.objects.erase(it);
+}
+
 Client* liveClient(State& st, MIDIClientRef ref)
 {
     Object* o = find(st, ref);
     if (!o || o->kind != Kind::Client || !o->client) return nullptr;
     return o->client;
+}
+
+void closeAll();
+
+// Every JACK client this process opens, our own clients and the private
+// look-up client alike, leaves the server properly when the program ends.
+void closeAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(closeAll); });
 }
 
 // A JACK connection for look-ups: one of our clients, or a private one.
@@ -380,6 +403,7 @@ jack_client_t* lookupClient(State& st)
         jack_status_t status{};
         st.query = jack_client_open("coremidi-query", JackNoStartServer, &status);
         if (st.query) {
+            closeAtExit();
             queryAlive = true;
             jack_on_shutdown(st.query, [](void*) { queryAlive = false; }, nullptr);
             jack_activate(st.query); // the server reports a shut-down to active clients only
@@ -457,6 +481,10 @@ void deliverAddRemove(MIDIClientRef clientRef, std::string fullName, bool output
         refCon = co->client->notifyRefCon;
         ref = refForPort(st, fullName, output ? Kind::Source : Kind::Destination);
         if (Object* o = find(st, ref); o && o->kind == Kind::InputPort) return; // one of our ports, not an endpoint
+    }
+    if (!added) {
+        std::lock_guard<std::recursive_mutex> g(st.lock);
+        forgetPort(st, ref);
     }
     MIDIObjectAddRemoveNotification n{};
     n.messageID = added ? kMIDIMsgObjectAdded : kMIDIMsgObjectRemoved;
@@ -754,24 +782,32 @@ std::vector<MIDIEndpointRef> listPorts(State& st, unsigned long flag)
     std::vector<MIDIEndpointRef> out;
     jack_client_t* jc = lookupClient(st);
     if (!jc) return out;
-    const char** ports = jack_get_ports(jc, nullptr, JACK_DEFAULT_MIDI_TYPE, flag);
-    if (!ports) return out;
-    for (const char** p = ports; *p; ++p) {
-        const MIDIObjectRef ref = refForPort(st, *p, flag == JackPortIsOutput ? Kind::Source : Kind::Destination);
-        const Object* o = find(st, ref);
-        if (o && (o->kind == Kind::InputPort || o->kind == Kind::OutputPort)) continue; // our ports are no endpoints
-        out.push_back(ref);
-        // A physical port's entity and device are known from here on, so
-        // they can be found by their unique IDs.
-        jack_port_t* port = jack_port_by_name(jc, *p);
-        if (port && (jack_port_flags(port) & JackPortIsPhysical)) {
-            const std::string name = *p;
-            const std::string clientName = name.substr(0, name.find(':'));
-            refFor(st, "entity\n" + clientName, Kind::Entity, clientName);
-            refFor(st, "device\n" + clientName, Kind::Device, clientName);
+    const Kind listed = flag == JackPortIsOutput ? Kind::Source : Kind::Destination;
+    std::unordered_set<MIDIObjectRef> present;
+    if (const char** ports = jack_get_ports(jc, nullptr, JACK_DEFAULT_MIDI_TYPE, flag)) {
+        for (const char** p = ports; *p; ++p) {
+            const MIDIObjectRef ref = refForPort(st, *p, listed);
+            present.insert(ref);
+            const Object* o = find(st, ref);
+            if (o && (o->kind == Kind::InputPort || o->kind == Kind::OutputPort)) continue; // our ports are no endpoints
+            out.push_back(ref);
+            // A physical port's entity and device are known from here on, so
+            // they can be found by their unique IDs.
+            jack_port_t* port = jack_port_by_name(jc, *p);
+            if (port && (jack_port_flags(port) & JackPortIsPhysical)) {
+                const std::string name = *p;
+                const std::string clientName = name.substr(0, name.find(':'));
+                refFor(st, "entity\n" + clientName, Kind::Entity, clientName);
+                refFor(st, "device\n" + clientName, Kind::Device, clientName);
+            }
         }
+        jack_free(ports);
     }
-    jack_free(ports);
+    // Ports of other programs in this direction that are no longer there.
+    std::vector<MIDIObjectRef> gone;
+    for (const auto& [ref, o] : st.objects)
+        if (o.kind == listed && !o.client && !present.count(ref)) gone.push_back(ref);
+    for (MIDIObjectRef ref : gone) forgetPort(st, ref);
     return out;
 }
 
@@ -840,8 +876,7 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     o.client = c;
     o.displayName = textOf(name);
     st.clients.push_back(std::move(client));
-    static std::once_flag closeAtExit;
-    std::call_once(closeAtExit, [] { std::atexit(closeAll); });
+    closeAtExit();
     if (st.query) { // a client of our own serves the look-ups from now on
         jack_client_close(st.query);
         st.query = nullptr;

@@ -1,36 +1,35 @@
 #include "ticks.h"
 
 #include <QElapsedTimer>
-#include <climits>
 
 namespace fw {
 
 namespace {
-std::function<int()>& source()
+std::function<std::int64_t()>& source()
 {
-    static std::function<int()> s;
+    static std::function<std::int64_t()> s;
     return s;
 }
 
-int monotonicTicks()
+std::int64_t monotonicTicks()
 {
     static QElapsedTimer timer = [] {
         QElapsedTimer t;
         t.start();
         return t;
     }();
-    const qint64 ticks = timer.elapsed() * 60 / 1000;
-    return ticks > INT_MAX ? INT_MAX : static_cast<int>(ticks);
+    // Milliseconds in 64 bits last for millions of years; so do the ticks.
+    return timer.elapsed() * 60 / 1000;
 }
 } // namespace
 
-int Ticks()
+std::int64_t Ticks()
 {
     const auto& s = source();
     return s ? s() : monotonicTicks();
 }
 
-void SetTickSource(std::function<int()> s) { source() = std::move(s); }
+void SetTickSource(std::function<std::int64_t()> s) { source() = std::move(s); }
 
 bool TicksReplaced() { return static_cast<bool>(source()); }
 

@@ -35,7 +35,7 @@ void WinMain::Timer1_Action()
         explicit Entered(bool& f) : flag(f) { flag = true; }
         ~Entered() { flag = false; }
     } entered(inTimer1_);
-    const double e = static_cast<double>(fw::Ticks()) - Module1::startTime;
+    const double e = static_cast<double>(fw::Ticks() - Module1::startTime);
     if (Module1::doingFollow) {
         lblFollowTime->setText(fw::FormatTenths((Module1::followLength - e) / 60));
         if (!(e < Module1::followLength)) {
