@@ -1,12 +1,12 @@
 #pragma once
 // The application object. Every error that no handler catches ends here and
 // is reported to the operator with its call stack.
+#include "model/module1.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <functional>
 
-// Where operators send error reports.
-inline constexpr const char* kSupportAddress = "support@tarvelin.example";
 
 class App : public QApplication {
     Q_OBJECT

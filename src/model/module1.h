@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 
+// Where operators send error reports (the error report and the About window).
+inline constexpr const char* kSupportAddress = "support@tarvelin.example";
+
 namespace Module1 {
 
 // Levels and output

@@ -10,9 +10,8 @@
 //    system-exclusive message ending at its first F7;
 //  - framing stops only at a message that really is incomplete, and the
 //    bytes left in the queue are exactly the unconsumed rest of the input.
-#include "midi/coremidi_module.h"
-#include "midi/midi.h"
-#include "showdata/module1.h"
+#include "model/coremidi_module.h"
+#include "model/midi_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -115,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int n = CM_MIDIEventsNumber(0);
         int result = 1;
         while (start <= n && result != 0) {
-            Module1::MIDIinputStr = QStringLiteral("-");
-            result = MIDI::MIDIpacketAnalysis(start, n - start + 1);
+            QString framed;
+            result = MIDI::frameMessage(start, n - start + 1, &framed);
+            if (framed.isEmpty()) framed = QStringLiteral("-");
             const std::size_t at = consumed + static_cast<std::size_t>(start - 1);
             const std::size_t left = arrived - at;
             const std::size_t need = expectedLength(input[at]);
@@ -129,19 +129,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 } else if (need <= left) {
                     fail("a complete message was not framed", at);
                 }
-                if (Module1::MIDIinputStr != QLatin1String("-")) fail("an incomplete message made a string", at);
+                if (framed != QLatin1String("-")) fail("an incomplete message made a string", at);
             } else if (need == 0) {
                 std::size_t end = at + 1;
                 while (end < arrived && input[end] != 0xF7) ++end;
                 if (end == arrived || static_cast<std::size_t>(result) != end - at + 1)
                     fail("a system exclusive was not consumed up to its first F7", at);
-                if (Module1::MIDIinputStr != QLatin1String("-")) fail("a system exclusive made a string", at);
+                if (framed != QLatin1String("-")) fail("a system exclusive made a string", at);
             } else if (need == 1) {
                 if (result != 1) fail("a stray byte was not skipped alone", at);
-                if (Module1::MIDIinputStr != QLatin1String("-")) fail("a stray byte made a string", at);
+                if (framed != QLatin1String("-")) fail("a stray byte made a string", at);
             } else {
                 if (static_cast<std::size_t>(result) != need) fail("a message has the wrong length", at);
-                const std::vector<std::uint8_t> bytes = reencode(Module1::MIDIinputStr);
+                const std::vector<std::uint8_t> bytes = reencode(framed);
                 if (bytes.size() != need || std::memcmp(bytes.data(), input + at, need) != 0)
                     fail("the MIDI string is not the message's bytes", at);
             }

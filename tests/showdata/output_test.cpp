@@ -3,6 +3,7 @@
 #include "console_fixture.h"
 
 #include "console/win_main.h"
+#include "model/frame.h"
 #include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
 #include "showdata/win_patch.h"

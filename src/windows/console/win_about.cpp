@@ -1,6 +1,6 @@
 #include "console/win_about.h"
 
-#include "app/app.h"
+#include "model/module1.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
