@@ -10,8 +10,6 @@
 #include <QLabel>
 
 namespace {
-WinAbout* theWindow = nullptr;
-
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  int size, Qt::Alignment alignment)
 {
@@ -27,22 +25,10 @@ QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const
 }
 } // namespace
 
-WinAbout* WinAbout::instance()
-{
-    if (!theWindow) {
-        new WinAbout;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinAbout::exists() { return theWindow != nullptr; }
-
 WinAbout::WinAbout()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(300, 158);
@@ -86,11 +72,3 @@ void WinAbout::createControls()
 }
 
 void WinAbout::Event_Open() { StaticText3->setText(versionText(QCoreApplication::applicationVersion())); }
-
-void WinAbout::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box: the next use creates it afresh.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
-}

@@ -28,8 +28,6 @@
 #include <QUrl>
 
 namespace {
-WinMain* theWindow = nullptr;
-
 const int kSliderLabelLeft[24] = {61, 89, 118, 143, 169, 197, 224, 252, 275, 301, 331, 355,
                                   383, 413, 439, 467, 491, 517, 548, 572, 600, 629, 655, 683};
 const int kSliderLabelWidth[24] = {28, 28, 23, 26, 28, 28, 27, 26, 31, 34, 27, 34,
@@ -114,17 +112,6 @@ void LabelCanvas::paintEvent(QPaintEvent*)
     inPaint = false;
 }
 
-WinMain* WinMain::instance()
-{
-    if (!theWindow) {
-        new WinMain; // the constructor registers the window
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinMain::exists() { return theWindow != nullptr; }
-
 WinMain::~WinMain()
 {
     // The timers and the port go first, so that nothing reaches the window
@@ -133,12 +120,10 @@ WinMain::~WinMain()
     TimerMIDI->stop();
     delete Serial1;
     Serial1 = nullptr;
-    if (theWindow == this) theWindow = nullptr;
 }
 
 WinMain::WinMain()
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // 1. the menu bar, before the window's own properties

@@ -17,8 +17,6 @@
 #include <QShowEvent>
 
 namespace {
-WinCueList* theWindow = nullptr;
-
 QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, int x, int y,
                        int w, int h, const QString& tip = QString())
 {
@@ -33,25 +31,8 @@ QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, i
 }
 } // namespace
 
-WinCueList* WinCueList::instance()
-{
-    if (!theWindow) {
-        new WinCueList;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinCueList::exists() { return theWindow != nullptr; }
-
-WinCueList::~WinCueList()
-{
-    if (theWindow == this) theWindow = nullptr;
-}
-
 WinCueList::WinCueList()
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinCueList"));
     setMenuBar(MenuBar1::instance()->attachTo(this));
     setWindowTitle(QStringLiteral("CueList"));

@@ -18,8 +18,6 @@
 #include <algorithm>
 
 namespace {
-winExport* theWindow = nullptr;
-
 constexpr int kFirstPreset = 1;
 constexpr int kLastPreset = 127;
 constexpr int kPageSize = 512;
@@ -61,23 +59,10 @@ QString hex2(int value)
 }
 } // namespace
 
-winExport* winExport::instance()
-{
-    if (!theWindow) {
-        new winExport;
-        theWindow->Event_Open();
-        theWindow->show();
-    }
-    return theWindow;
-}
-
-bool winExport::exists() { return theWindow != nullptr; }
-
 winExport::winExport()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("winExport"));
     setWindowTitle(QStringLiteral("Export Cues"));
     setFixedSize(232, 200);
@@ -187,13 +172,4 @@ void winExport::pbCopy_Action()
     }
     lblMsg->setText(QString::number(count) + QStringLiteral(" cues copied to presets ") + hex2(p) +
                     QStringLiteral(" thru ") + hex2(q - 1));
-}
-
-void winExport::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box: the next use creates it afresh with the
-    // default texts and the last cue looked up again.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

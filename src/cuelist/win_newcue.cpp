@@ -15,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-winNewCue* theDialog = nullptr;
-
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  bool right = false, int size = 11)
 {
@@ -43,20 +41,8 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, con
 }
 } // namespace
 
-winNewCue* winNewCue::instance()
+winNewCue::winNewCue() : SingleWindow(nullptr)
 {
-    if (!theDialog) {
-        new winNewCue;
-        theDialog->show();
-    }
-    return theDialog;
-}
-
-bool winNewCue::exists() { return theDialog != nullptr; }
-
-winNewCue::winNewCue() : QDialog(nullptr)
-{
-    theDialog = this;
     setObjectName(QStringLiteral("winNewCue"));
     setWindowTitle(QStringLiteral("Save Cue"));
     setFixedSize(187, 184);
@@ -124,12 +110,4 @@ void winNewCue::reject()
 {
     // Escape acts as Cancel: the dialog hides and keeps its texts.
     btnCancel_Action();
-}
-
-void winNewCue::closeEvent(QCloseEvent* event)
-{
-    // The close box destroys the dialog; the next record creates it afresh.
-    event->accept();
-    theDialog = nullptr;
-    deleteLater();
 }

@@ -17,8 +17,6 @@
 #include <QSignalBlocker>
 
 namespace {
-WinConfigMIDI* theWindow = nullptr;
-
 constexpr int kTextSize = 11;
 const QString kNone = QStringLiteral("-none-");
 
@@ -88,24 +86,11 @@ int chosenReference(const QComboBox* popup, const QList<int>& refs)
 }
 } // namespace
 
-WinConfigMIDI* WinConfigMIDI::instance()
-{
-    if (!theWindow) {
-        new WinConfigMIDI;
-        theWindow->Event_Open();
-        theWindow->show();
-    }
-    return theWindow;
-}
-
-bool WinConfigMIDI::exists() { return theWindow != nullptr; }
-
 WinConfigMIDI::WinConfigMIDI()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinConfigMIDI"));
     setWindowTitle(QStringLiteral("Configure MIDI"));
     setFixedSize(300, 300);
@@ -267,13 +252,4 @@ void WinConfigMIDI::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void WinConfigMIDI::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box, the dialog goes without applying the checkbox
-    // or the map; the next use creates it afresh from the console's state.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

@@ -16,8 +16,6 @@
 #include <QSignalBlocker>
 
 namespace {
-winConfig* theWindow = nullptr;
-
 QFont textFont(int size, bool bold = false)
 {
     QFont f = fw::SystemFont(size);
@@ -59,20 +57,8 @@ void setBase(QWidget* w, const QColor& colour)
 const QString kQueryResults = QStringLiteral("Query results:");
 } // namespace
 
-winConfig* winConfig::instance()
+winConfig::winConfig() : SingleWindow(nullptr, Qt::Window)
 {
-    if (!theWindow) {
-        new winConfig;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool winConfig::exists() { return theWindow != nullptr; }
-
-winConfig::winConfig() : QWidget(nullptr, Qt::Window)
-{
-    theWindow = this;
     setObjectName(QStringLiteral("winConfig"));
     setWindowTitle(QStringLiteral("Configure DMX"));
     resize(343, 506);
@@ -196,12 +182,4 @@ void winConfig::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void winConfig::closeEvent(QCloseEvent* event)
-{
-    // A window closed by its close box is created afresh on next use.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }
