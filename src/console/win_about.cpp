@@ -1,6 +1,7 @@
 #include "console/win_about.h"
 
 #include "app/app.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
@@ -13,14 +14,8 @@ namespace {
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  int size, Qt::Alignment alignment)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment(alignment);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
+    fw::Label* l = fw::MakeLabel(parent, name, geometry, text, fw::SystemFont(size), alignment);
+    fw::SetTextColour(l, Qt::black);
     return l;
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "midi/win_config_midi.h"
 #include "showdata/win_label_fader.h"
 #include "cuelist/win_newcue.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/fonts.h"
@@ -48,11 +49,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment(align);
+    auto* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(size), align);
     setTextColour(l, colour);
     return l;
 }
@@ -80,12 +77,7 @@ QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, i
 QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, int h,
                         const QString& text, int size)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(fw::SystemFont(size));
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    QPushButton* b = fw::MakeButton(parent, name, {x, y, w, h}, text, fw::SystemFont(size));
     // No button takes the keyboard focus: the space bar is Go, and every
     // key belongs to the command line.
     b->setFocusPolicy(Qt::NoFocus);

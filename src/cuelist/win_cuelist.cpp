@@ -2,6 +2,7 @@
 
 #include "console/menubar.h"
 #include "console/win_main.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
@@ -20,12 +21,8 @@ namespace {
 QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, int x, int y,
                        int w, int h, const QString& tip = QString())
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(fw::SystemFont(11));
+    QPushButton* b = fw::MakeButton(parent, name, {x, y, w, h}, text, fw::SystemFont(11));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
     if (!tip.isEmpty()) b->setToolTip(tip);
     return b;
 }

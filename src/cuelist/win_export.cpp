@@ -2,6 +2,7 @@
 
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
@@ -27,23 +28,14 @@ constexpr int kMaxChannels = kFadeByte;    // levels never reach the fade byte
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  Qt::Alignment alignment, bool multiLine)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    l->setFont(fw::SystemFont(0));
-    l->setAlignment(alignment);
+    fw::Label* l = fw::MakeLabel(parent, name, geometry, text, fw::SystemFont(0), alignment);
     l->setWordWrap(multiLine);
     return l;
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry, const QString& label)
 {
-    auto* f = new QLineEdit(QStringLiteral("1"), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setAccessibleName(label);
-    f->setGeometry(geometry);
-    f->setFont(fw::SystemFont(0));
-    f->setFrame(true);
+    QLineEdit* f = fw::MakeField(parent, name, geometry, QStringLiteral("1"), label, fw::SystemFont(0));
     QPalette pal = f->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);

@@ -1,6 +1,7 @@
 #include "cuelist/win_newcue.h"
 
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
@@ -18,26 +19,16 @@ namespace {
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  bool right = false, int size = 11)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
+    fw::Label* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(size),
+                                 (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    fw::SetTextColour(l, Qt::black);
     return l;
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, const QString& label,
                      int x, int y, int w, int h)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setAccessibleName(label);
-    e->setGeometry(x, y, w, h);
-    e->setFont(fw::SystemFont(11));
-    return e;
+    return fw::MakeField(parent, name, {x, y, w, h}, text, label, fw::SystemFont(11));
 }
 } // namespace
 
