@@ -185,8 +185,9 @@ private:
     friend class fw::SingleWindow<WinMain, QMainWindow>;
     WinMain();
     void createControls();
-    // While set (see GroupHold), a fader change skips the group move but
-    // otherwise runs as usual.
+    // While set (see GroupHold), a fader change does not move the fader
+    // group; it still records its level and refreshes the live output (that
+    // one is switched off by Module1::enableFaders).
     bool loadingCue_ = false;
     // The fade timer's handler is never entered twice at once (a message box
     // opened from inside it runs a nested event loop).
