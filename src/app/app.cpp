@@ -3,17 +3,13 @@
 #include "console/win_main.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/texts.h"
+#include "platform/framework/throw_trace.h"
 
 #include <QTimer>
+#include <cxxabi.h>
 #include <cstdlib>
 #include <exception>
 #include <execinfo.h>
-
-int tvLastThrowFrames(void** out, int max);
-
-namespace __cxxabiv1 {
-extern "C" char* __cxa_demangle(const char*, char*, size_t*, int*);
-}
 
 namespace {
 constexpr int kMaxFrames = 64;
@@ -27,7 +23,7 @@ QString describe(const char* symbol)
     if (open >= 0 && plus > open + 1) {
         const QByteArray mangled = s.mid(open + 1, plus - open - 1).toLatin1();
         int status = 0;
-        char* name = __cxxabiv1::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
+        char* name = abi::__cxa_demangle(mangled.constData(), nullptr, nullptr, &status);
         if (status == 0 && name) {
             QString out = QString::fromLocal8Bit(name) + QStringLiteral(" (") + s.left(open).section(QLatin1Char('/'), -1) +
                           QLatin1Char(')');
@@ -53,7 +49,7 @@ QStringList App::lastThrowStack()
 {
     QStringList out;
     void* frames[kMaxFrames];
-    const int count = tvLastThrowFrames(frames, kMaxFrames);
+    const int count = fw::LastThrowFrames(frames, kMaxFrames);
     if (count <= 0) return out;
     char** symbols = backtrace_symbols(frames, count);
     if (!symbols) return out;

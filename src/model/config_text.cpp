@@ -18,7 +18,7 @@ bool holdsLineBreak(const QString& s)
 
 ConfigData parseConfig(const QByteArray& bytes)
 {
-    const QStringList lines = fw::SplitLines(fw::DecodeShowText(bytes));
+    const QStringList lines = fw::SplitLines(fw::DecodeFileText(bytes));
     const auto line = [&lines](qsizetype i) { return i < lines.size() ? lines[i] : QString(); };
 
     ConfigData c;

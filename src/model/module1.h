@@ -19,7 +19,10 @@ inline std::array<int, 513> chanLevel{};     // live levels, index = channel 1..
 inline std::array<int, 513> blindLevel{};    // blind levels, index = channel
 inline std::array<int, 513> DMXdata{};       // output frame, index = DMX address 1..512
 inline int liveMode = 1;                     // 1 live, 0 blind
-inline bool enableFaders = true;             // gate: fader changes move groups / refresh output
+// While false, a fader change only records its level: it neither moves the
+// fader group nor refreshes the live output (set while code moves faders
+// itself: a group move, a quiet fader load).
+inline bool enableFaders = true;
 inline bool enableXfader = true;             // gate: crossfader changes refresh output
 inline std::array<int, 513> lastFaderLevel{}; // index = fader 0..23
 

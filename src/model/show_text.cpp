@@ -36,7 +36,7 @@ QString commasToSemicolons(QString s) { return s.replace(QLatin1Char(','), QLati
 
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : lines_(fw::SplitLines(fw::DecodeShowText(bytes))) {}
+    explicit Reader(const QByteArray& bytes) : lines_(fw::SplitLines(fw::DecodeFileText(bytes))) {}
 
     ShowData read()
     {

@@ -13,6 +13,7 @@
 #include "midi/win_config_midi.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/listbox.h"
+#include "platform/framework/single_window.h"
 #include "platform/framework/ticks.h"
 #include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
@@ -28,42 +29,31 @@
 QApplication* tvCreateApplication(int& argc, char** argv) { return new App(argc, argv); }
 
 namespace {
-// A window closed by its close box is gone: the next use builds a new one.
-template <class W> void closeWindow()
+// Ends a window: one whose close box destroys it is closed that way; the
+// cue list (no close box) and the console window (whose close is the
+// shut-down: save prompt, configuration file) are deleted.
+template <class W> void endWindow()
 {
-    if (W::exists()) W::instance()->close();
+    if (!W::exists()) return;
+    if constexpr (W::closeBox == fw::CloseBox::Destroys) W::instance()->close();
+    else delete W::instance();
 }
-template <class W> void deleteWindow()
+
+template <class... W> void endWindows()
 {
-    if (W::exists()) delete W::instance();
+    (endWindow<W>(), ...);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto check = [](bool exists, const char* name) {
+        if (exists) ADD_FAILURE() << "window " << name << " outlived the test";
+    };
+    (check(W::exists(), W::staticMetaObject.className()), ...);
 }
 } // namespace
 
 void destroyConsoleWindows()
 {
-    closeWindow<winLabelFader>();
-    closeWindow<WinConfigMIDI>();
-    closeWindow<winConfig>();
-    closeWindow<WinPatch>();
-    closeWindow<winExport>();
-    closeWindow<WinHelp>();
-    closeWindow<WinAbout>();
-    closeWindow<winNewCue>();
-    // The cue list window cannot be closed and the console window's close
-    // is the shut-down (save prompt, configuration file): both are deleted.
-    deleteWindow<WinCueList>();
-    deleteWindow<WinMain>();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    const std::pair<const char*, bool> left[] = {
-        {"winLabelFader", winLabelFader::exists()}, {"WinConfigMIDI", WinConfigMIDI::exists()},
-        {"winConfig", winConfig::exists()},         {"WinPatch", WinPatch::exists()},
-        {"winExport", winExport::exists()},         {"WinHelp", WinHelp::exists()},
-        {"WinAbout", WinAbout::exists()},           {"winNewCue", winNewCue::exists()},
-        {"WinCueList", WinCueList::exists()},       {"WinMain", WinMain::exists()},
-    };
-    for (const auto& [name, exists] : left)
-        if (exists) ADD_FAILURE() << "window " << name << " outlived the test";
+    endWindows<winLabelFader, WinConfigMIDI, winConfig, WinPatch, winExport, WinHelp, WinAbout, winNewCue,
+               WinCueList, WinMain>();
 }
 
 void resetMidiState()

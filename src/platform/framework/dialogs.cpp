@@ -12,21 +12,12 @@ DialogAnswerer& answerer()
     static DialogAnswerer a;
     return a;
 }
-int showing = 0;
-
-struct Showing {
-    Showing() { ++showing; }
-    ~Showing() { --showing; }
-};
 } // namespace
 
 void SetDialogAnswerer(DialogAnswerer a) { answerer() = std::move(a); }
 
-bool DialogShowing() { return showing > 0; }
-
 MsgResult MsgBox(const QString& text, MsgButtons buttons, const QString& title, MsgIcon icon)
 {
-    Showing guard;
     if (answerer()) {
         DialogRequest r;
         r.kind = DialogRequest::Kind::Message;
@@ -53,7 +44,6 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons butt
 
 QString GetOpenFile(const QString& title, const QString& filter)
 {
-    Showing guard;
     if (answerer()) {
         DialogRequest r;
         r.kind = DialogRequest::Kind::OpenFile;
@@ -66,7 +56,6 @@ QString GetOpenFile(const QString& title, const QString& filter)
 
 QString GetSaveFile(const QString& title, const QString& suggestedName, const QString& filter)
 {
-    Showing guard;
     if (answerer()) {
         DialogRequest r;
         r.kind = DialogRequest::Kind::SaveFile;

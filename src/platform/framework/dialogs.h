@@ -48,7 +48,4 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MsgButtons butt
 QString GetOpenFile(const QString& title, const QString& filter);
 QString GetSaveFile(const QString& title, const QString& suggestedName, const QString& filter);
 
-// True while a modal message box or file dialog shown through this seam is up.
-bool DialogShowing();
-
 } // namespace fw

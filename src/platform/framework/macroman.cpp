@@ -61,7 +61,7 @@ bool EncodeMacRoman(const QString& text, QByteArray& out)
     return true;
 }
 
-QString DecodeShowText(const QByteArray& bytesIn)
+QString DecodeFileText(const QByteArray& bytesIn)
 {
     QByteArray bytes = bytesIn;
     // Every leading byte-order mark: a file saved by an editor that adds one
@@ -107,7 +107,7 @@ QByteArray EncodeShowText(const QString& text)
     QByteArray out;
     // Mac Roman bytes that happen to form valid UTF-8 would read back as
     // UTF-8: such a text is written as UTF-8 instead.
-    if (EncodeMacRoman(text, out) && DecodeShowText(out) == text) return out;
+    if (EncodeMacRoman(text, out) && DecodeFileText(out) == text) return out;
     return text.toUtf8();
 }
 

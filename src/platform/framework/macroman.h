@@ -16,7 +16,7 @@ bool EncodeMacRoman(const QString& text, QByteArray& out);
 
 // A file's text: UTF-8 when the bytes are valid UTF-8 and hold a non-ASCII
 // byte, Mac Roman otherwise. Leading UTF-8 byte-order marks are dropped.
-QString DecodeShowText(const QByteArray& bytes);
+QString DecodeFileText(const QByteArray& bytes);
 
 // A text file's lines, split at CR, LF or CR LF. A final line end closes the
 // last line; an empty text is one empty line.

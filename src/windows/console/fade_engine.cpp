@@ -7,8 +7,8 @@
 #include <algorithm>
 
 namespace {
-// A fade or follow wait lasts at most 10000 seconds (the display shows four
-// digits before the point), so no time typed into a cue can stall the show.
+// A fade or follow wait lasts at most 10000 seconds: a time typed into a cue
+// (however large, or infinite) must not stall the show.
 constexpr double kMaxTicks = 10000.0 * 60;
 double timeInTicks(const QString& seconds) { return std::min(fw::Val(seconds) * 60, kMaxTicks); }
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/win_about.h"
 
 #include "model/module1.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/numtext.h"
@@ -10,39 +11,19 @@
 #include <QLabel>
 
 namespace {
-WinAbout* theWindow = nullptr;
-
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  int size, Qt::Alignment alignment)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment(alignment);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(pal);
+    fw::Label* l = fw::MakeLabel(parent, name, geometry, text, fw::SystemFont(size), alignment);
+    fw::SetTextColour(l, Qt::black);
     return l;
 }
 } // namespace
 
-WinAbout* WinAbout::instance()
-{
-    if (!theWindow) {
-        new WinAbout;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinAbout::exists() { return theWindow != nullptr; }
-
 WinAbout::WinAbout()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinAbout"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(300, 158);
@@ -86,11 +67,3 @@ void WinAbout::createControls()
 }
 
 void WinAbout::Event_Open() { StaticText3->setText(versionText(QCoreApplication::applicationVersion())); }
-
-void WinAbout::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box: the next use creates it afresh.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
-}

@@ -3,15 +3,17 @@
 // and the application's version.
 #include <QString>
 #include <QWidget>
+#include "platform/framework/single_window.h"
 
 class QLabel;
 
-class WinAbout : public QWidget {
+class WinAbout : public fw::SingleWindow<WinAbout, QWidget> {
     Q_OBJECT
 public:
-    // The single window, created (and opened) on first use.
-    static WinAbout* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Created hidden. Closed by its close box: the next use creates it afresh.
+    static constexpr fw::Shown shown = fw::Shown::WhenAsked;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     QLabel* StaticText1 = nullptr;  // the about text
     QLabel* StaticText2 = nullptr;  // "Version:"
@@ -27,9 +29,9 @@ public:
     static QString versionText(const QString& applicationVersion);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinAbout, QWidget>;
     WinAbout();
     void createControls();
 };

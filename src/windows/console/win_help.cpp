@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-WinHelp* theWindow = nullptr;
 QString helpFolder;
 
 // The viewer's place in the window: 0 from the left, 2 from the top, and
@@ -57,20 +56,8 @@ QVariant HelpViewer::loadResource(int type, const QUrl& name)
     return {};
 }
 
-WinHelp* WinHelp::instance()
+WinHelp::WinHelp() : SingleWindow(nullptr, Qt::Window)
 {
-    if (!theWindow) {
-        new WinHelp;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinHelp::exists() { return theWindow != nullptr; }
-
-WinHelp::WinHelp() : QWidget(nullptr, Qt::Window)
-{
-    theWindow = this;
     setObjectName(QStringLiteral("WinHelp"));
     setWindowTitle(QStringLiteral("tarvelin Help"));
     resize(529, 383);
@@ -79,8 +66,6 @@ WinHelp::WinHelp() : QWidget(nullptr, Qt::Window)
     HTMLViewer1->setAccessibleName(QStringLiteral("tarvelin Help"));
     HTMLViewer1->setGeometry(kViewerLeft, kViewerTop, 520, 381);
     HTMLViewer1->onError = [this](int number, const QString& message) { HTMLViewer1_Error(number, message); };
-    // The help window is visible from its creation.
-    show();
     fw::FitWindowTexts(this);
 }
 
@@ -114,13 +99,4 @@ void WinHelp::resizeEvent(QResizeEvent* event)
     if (!HTMLViewer1) return;
     HTMLViewer1->setGeometry(kViewerLeft, kViewerTop, std::max(0, width() - kViewerLeft - kRightMargin),
                              std::max(0, height() - kViewerTop - kBottomMargin));
-}
-
-void WinHelp::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box: the next use creates it afresh and looks the
-    // help page up again.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 #include <QWidget>
 #include <functional>
+#include "platform/framework/single_window.h"
 
 // The HTML viewer. It loads local files itself so that a page or picture it
 // cannot read is reported (once per file) instead of being passed over.
@@ -22,12 +23,15 @@ private:
     QSet<QString> reported_;
 };
 
-class WinHelp : public QWidget {
+class WinHelp : public fw::SingleWindow<WinHelp, QWidget> {
     Q_OBJECT
 public:
-    // The single window, created (and opened) on first use.
-    static WinHelp* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Visible from its creation: shown before its Open handler looks the page
+    // up, so a missing page is reported over it. Closed by its close box: the
+    // next use creates it afresh and looks the help page up again.
+    static constexpr fw::Shown shown = fw::Shown::BeforeOpen;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     HelpViewer* HTMLViewer1 = nullptr;
 
@@ -41,9 +45,9 @@ public:
     static void setHelpFolder(const QString& folder);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinHelp, QWidget>;
     WinHelp();
 };

@@ -9,6 +9,7 @@
 #include "midi/win_config_midi.h"
 #include "showdata/win_label_fader.h"
 #include "cuelist/win_newcue.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/folders.h"
 #include "platform/framework/fonts.h"
@@ -28,8 +29,6 @@
 #include <QUrl>
 
 namespace {
-WinMain* theWindow = nullptr;
-
 const int kSliderLabelLeft[24] = {61, 89, 118, 143, 169, 197, 224, 252, 275, 301, 331, 355,
                                   383, 413, 439, 467, 491, 517, 548, 572, 600, 629, 655, 683};
 const int kSliderLabelWidth[24] = {28, 28, 23, 26, 28, 28, 27, 26, 31, 34, 27, 34,
@@ -50,11 +49,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment(align);
+    auto* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(size), align);
     setTextColour(l, colour);
     return l;
 }
@@ -82,12 +77,7 @@ QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, i
 QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, int h,
                         const QString& text, int size)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(fw::SystemFont(size));
-    b->setAutoDefault(false);
-    b->setDefault(false);
+    QPushButton* b = fw::MakeButton(parent, name, {x, y, w, h}, text, fw::SystemFont(size));
     // No button takes the keyboard focus: the space bar is Go, and every
     // key belongs to the command line.
     b->setFocusPolicy(Qt::NoFocus);
@@ -114,17 +104,6 @@ void LabelCanvas::paintEvent(QPaintEvent*)
     inPaint = false;
 }
 
-WinMain* WinMain::instance()
-{
-    if (!theWindow) {
-        new WinMain; // the constructor registers the window
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinMain::exists() { return theWindow != nullptr; }
-
 WinMain::~WinMain()
 {
     // The timers and the port go first, so that nothing reaches the window
@@ -133,12 +112,10 @@ WinMain::~WinMain()
     TimerMIDI->stop();
     delete Serial1;
     Serial1 = nullptr;
-    if (theWindow == this) theWindow = nullptr;
 }
 
 WinMain::WinMain()
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinMain"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // 1. the menu bar, before the window's own properties

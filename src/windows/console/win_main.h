@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include "platform/framework/single_window.h"
 
 namespace serial { class SerialPort; }
 
@@ -35,13 +36,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class WinMain : public QMainWindow {
+class WinMain : public fw::SingleWindow<WinMain, QMainWindow> {
     Q_OBJECT
 public:
-    // The single console window, created (and opened) on first use.
-    static WinMain* instance();
-    static bool exists();
-    // The next use of instance() builds a new console window.
+    // instance() creates the window on first use and runs its Open handler.
+    // Created hidden: the application shows it once it is opened. Its close
+    // box is the console's shut-down (Event_Close); the window stays.
+    static constexpr fw::Shown shown = fw::Shown::WhenAsked;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Stays;
+    // Once it is deleted, the next use of instance() builds a new one.
     ~WinMain() override;
 
     // Controls, by their names.
@@ -179,10 +182,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinMain, QMainWindow>;
     WinMain();
     void createControls();
-    // While set (see GroupHold), a fader change skips the group move but
-    // otherwise runs as usual.
+    // While set (see GroupHold), a fader change does not move the fader
+    // group; it still records its level and refreshes the live output (that
+    // one is switched off by Module1::enableFaders).
     bool loadingCue_ = false;
     // The fade timer's handler is never entered twice at once (a message box
     // opened from inside it runs a nested event loop).

@@ -2,6 +2,7 @@
 
 #include "console/menubar.h"
 #include "console/win_main.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
@@ -17,41 +18,18 @@
 #include <QShowEvent>
 
 namespace {
-WinCueList* theWindow = nullptr;
-
 QPushButton* makeBevel(QWidget* parent, const char* name, const QString& text, int x, int y,
                        int w, int h, const QString& tip = QString())
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(fw::SystemFont(11));
+    QPushButton* b = fw::MakeButton(parent, name, {x, y, w, h}, text, fw::SystemFont(11));
     b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
     if (!tip.isEmpty()) b->setToolTip(tip);
     return b;
 }
 } // namespace
 
-WinCueList* WinCueList::instance()
-{
-    if (!theWindow) {
-        new WinCueList;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinCueList::exists() { return theWindow != nullptr; }
-
-WinCueList::~WinCueList()
-{
-    if (theWindow == this) theWindow = nullptr;
-}
-
 WinCueList::WinCueList()
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinCueList"));
     setMenuBar(MenuBar1::instance()->attachTo(this));
     setWindowTitle(QStringLiteral("CueList"));

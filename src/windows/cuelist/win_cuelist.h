@@ -3,18 +3,21 @@
 // one cue, every cell holds text (number, name, fade time, follow wait, then
 // one level per channel).
 #include <QMainWindow>
+#include "platform/framework/single_window.h"
 
 class QLabel;
 class QPushButton;
 namespace fw { class ListBox; }
 
-class WinCueList : public QMainWindow {
+class WinCueList : public fw::SingleWindow<WinCueList, QMainWindow> {
     Q_OBJECT
 public:
-    static WinCueList* instance();
-    static bool exists();
-    // The next use of instance() builds a new cue list window.
-    ~WinCueList() override;
+    // instance() creates the window on first use and runs its Open handler.
+    // Created hidden: the console window's Open handler shows it. Its close
+    // box does nothing; only the console's shut-down closes it (shutDown).
+    static constexpr fw::Shown shown = fw::Shown::WhenAsked;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Stays;
+    // Once it is deleted, the next use of instance() builds a new one.
 
     QPushButton* btnSaveCue = nullptr;
     fw::ListBox* ListBox1 = nullptr;
@@ -79,6 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinCueList, QMainWindow>;
     WinCueList();
     void createControls();
     bool shuttingDown_ = false;

@@ -2,6 +2,7 @@
 
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
@@ -18,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-winExport* theWindow = nullptr;
-
 constexpr int kFirstPreset = 1;
 constexpr int kLastPreset = 127;
 constexpr int kPageSize = 512;
@@ -29,23 +28,14 @@ constexpr int kMaxChannels = kFadeByte;    // levels never reach the fade byte
 QLabel* makeText(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
                  Qt::Alignment alignment, bool multiLine)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(geometry);
-    l->setFont(fw::SystemFont(0));
-    l->setAlignment(alignment);
+    fw::Label* l = fw::MakeLabel(parent, name, geometry, text, fw::SystemFont(0), alignment);
     l->setWordWrap(multiLine);
     return l;
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry, const QString& label)
 {
-    auto* f = new QLineEdit(QStringLiteral("1"), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setAccessibleName(label);
-    f->setGeometry(geometry);
-    f->setFont(fw::SystemFont(0));
-    f->setFrame(true);
+    QLineEdit* f = fw::MakeField(parent, name, geometry, QStringLiteral("1"), label, fw::SystemFont(0));
     QPalette pal = f->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
@@ -61,23 +51,10 @@ QString hex2(int value)
 }
 } // namespace
 
-winExport* winExport::instance()
-{
-    if (!theWindow) {
-        new winExport;
-        theWindow->Event_Open();
-        theWindow->show();
-    }
-    return theWindow;
-}
-
-bool winExport::exists() { return theWindow != nullptr; }
-
 winExport::winExport()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("winExport"));
     setWindowTitle(QStringLiteral("Export Cues"));
     setFixedSize(232, 200);
@@ -187,13 +164,4 @@ void winExport::pbCopy_Action()
     }
     lblMsg->setText(QString::number(count) + QStringLiteral(" cues copied to presets ") + hex2(p) +
                     QStringLiteral(" thru ") + hex2(q - 1));
-}
-
-void winExport::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box: the next use creates it afresh with the
-    // default texts and the last cue looked up again.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

@@ -5,17 +5,20 @@
 // its fade time in whole seconds in the page's last byte.
 #include <QString>
 #include <QWidget>
+#include "platform/framework/single_window.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class winExport : public QWidget {
+class winExport : public fw::SingleWindow<winExport, QWidget> {
     Q_OBJECT
 public:
-    // The single window, created (and opened) on first use.
-    static winExport* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Shown on creation, once opened. Closed by its close box: the next use
+    // creates it afresh with the default texts and the last cue looked up again.
+    static constexpr fw::Shown shown = fw::Shown::AfterOpen;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText2 = nullptr;
@@ -39,9 +42,9 @@ public:
     static int fadeByte(const QString& cell);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<winExport, QWidget>;
     winExport();
     void createControls();
 };

@@ -1,6 +1,7 @@
 #include "cuelist/win_newcue.h"
 
 #include "cuelist/win_cuelist.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
@@ -15,48 +16,24 @@
 #include <QPushButton>
 
 namespace {
-winNewCue* theDialog = nullptr;
-
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  bool right = false, int size = 11)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(fw::SystemFont(size));
-    l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
+    fw::Label* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(size),
+                                 (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    fw::SetTextColour(l, Qt::black);
     return l;
 }
 
 QLineEdit* makeField(QWidget* parent, const char* name, const QString& text, const QString& label,
                      int x, int y, int w, int h)
 {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setAccessibleName(label);
-    e->setGeometry(x, y, w, h);
-    e->setFont(fw::SystemFont(11));
-    return e;
+    return fw::MakeField(parent, name, {x, y, w, h}, text, label, fw::SystemFont(11));
 }
 } // namespace
 
-winNewCue* winNewCue::instance()
+winNewCue::winNewCue() : SingleWindow(nullptr)
 {
-    if (!theDialog) {
-        new winNewCue;
-        theDialog->show();
-    }
-    return theDialog;
-}
-
-bool winNewCue::exists() { return theDialog != nullptr; }
-
-winNewCue::winNewCue() : QDialog(nullptr)
-{
-    theDialog = this;
     setObjectName(QStringLiteral("winNewCue"));
     setWindowTitle(QStringLiteral("Save Cue"));
     setFixedSize(187, 184);
@@ -124,12 +101,4 @@ void winNewCue::reject()
 {
     // Escape acts as Cancel: the dialog hides and keeps its texts.
     btnCancel_Action();
-}
-
-void winNewCue::closeEvent(QCloseEvent* event)
-{
-    // The close box destroys the dialog; the next record creates it afresh.
-    event->accept();
-    theDialog = nullptr;
-    deleteLater();
 }

@@ -2,16 +2,20 @@
 // The Save Cue dialog: cue number, name, fade time and follow wait; OK
 // records the levels the faders show into the cue list.
 #include <QDialog>
+#include "platform/framework/single_window.h"
 
 class QLineEdit;
 class QLabel;
 class QPushButton;
 
-class winNewCue : public QDialog {
+class winNewCue : public fw::SingleWindow<winNewCue, QDialog> {
     Q_OBJECT
 public:
-    static winNewCue* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Shown on creation (it has no Open handler). The close box destroys the
+    // dialog; the next record creates it afresh.
+    static constexpr fw::Shown shown = fw::Shown::AfterOpen;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     QLabel* StaticText8 = nullptr;
     QLabel* StaticText1 = nullptr;
@@ -32,9 +36,9 @@ public:
     void btnCancel_Action();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    friend class fw::SingleWindow<winNewCue, QDialog>;
     winNewCue();
 };

@@ -77,13 +77,11 @@ void initMIDI()
 {
     MIDIactive = false;
     CM_MIDIRestart();
-    if (CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, MIDIClientRef) != 0) {
-        // set-up failures are silent; the next steps run with client 0
-    }
-    if (CM_MIDIInputPortCreate(MIDIClientRef, QStringLiteral("New Input Port"), 0, MIDIInPortRef) != 0) {
-    }
-    if (CM_MIDIOutputPortCreate(MIDIClientRef, QStringLiteral("New Output Port"), MIDIOutPortRef) != 0) {
-    }
+    // Set-up failures are silent: a step that fails leaves its reference 0
+    // and the next steps run with it.
+    CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, MIDIClientRef);
+    CM_MIDIInputPortCreate(MIDIClientRef, QStringLiteral("New Input Port"), 0, MIDIInPortRef);
+    CM_MIDIOutputPortCreate(MIDIClientRef, QStringLiteral("New Output Port"), MIDIOutPortRef);
     createVirtualDestination(QStringLiteral("Corradel"));
     QTimer* timer = WinMain::instance()->TimerMIDI;
     timer->setSingleShot(false);

@@ -1,6 +1,7 @@
 #include "midi/win_config_midi.h"
 
 #include "midi/midi.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/framework/listbox.h"
@@ -17,32 +18,19 @@
 #include <QSignalBlocker>
 
 namespace {
-WinConfigMIDI* theWindow = nullptr;
-
 constexpr int kTextSize = 11;
 const QString kNone = QStringLiteral("-none-");
 
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(fw::SystemFont(kTextSize));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    l->setPalette(p);
+    fw::Label* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(kTextSize));
+    fw::SetTextColour(l, Qt::black);
     return l;
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(fw::SystemFont(kTextSize));
-    // Return goes to the window's default button, never to the focused one.
-    b->setAutoDefault(false);
-    return b;
+    return fw::MakeButton(parent, name, {x, y, w, h}, text, fw::SystemFont(kTextSize));
 }
 
 QComboBox* makePopup(QWidget* parent, const char* name, const QString& accessible, int x, int y, int w, int h)
@@ -88,24 +76,11 @@ int chosenReference(const QComboBox* popup, const QList<int>& refs)
 }
 } // namespace
 
-WinConfigMIDI* WinConfigMIDI::instance()
-{
-    if (!theWindow) {
-        new WinConfigMIDI;
-        theWindow->Event_Open();
-        theWindow->show();
-    }
-    return theWindow;
-}
-
-bool WinConfigMIDI::exists() { return theWindow != nullptr; }
-
 WinConfigMIDI::WinConfigMIDI()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinConfigMIDI"));
     setWindowTitle(QStringLiteral("Configure MIDI"));
     setFixedSize(300, 300);
@@ -115,11 +90,8 @@ WinConfigMIDI::WinConfigMIDI()
 
 void WinConfigMIDI::createControls()
 {
-    ckbEnableMIDI = new QCheckBox(QStringLiteral("Enable MIDI"), this);
-    ckbEnableMIDI->setObjectName(QStringLiteral("ckbEnableMIDI"));
-    ckbEnableMIDI->setGeometry(38, 8, 131, 13);
-    ckbEnableMIDI->setFont(fw::SystemFont(kTextSize));
-    ckbEnableMIDI->setChecked(false);
+    ckbEnableMIDI = fw::MakeCheckBox(this, "ckbEnableMIDI", {38, 8, 131, 13}, QStringLiteral("Enable MIDI"),
+                                     fw::SystemFont(kTextSize));
 
     StaticText1 = makeText(this, "StaticText1", QStringLiteral("Input"), 17, 33, 35, 16);
     StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -267,13 +239,4 @@ void WinConfigMIDI::keyPressEvent(QKeyEvent* event)
     default:
         QWidget::keyPressEvent(event);
     }
-}
-
-void WinConfigMIDI::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box, the dialog goes without applying the checkbox
-    // or the map; the next use creates it afresh from the console's state.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

@@ -4,6 +4,7 @@
 // triggers which action), typed or learned from the last message received.
 #include <QVariant>
 #include <QWidget>
+#include "platform/framework/single_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,12 +14,15 @@ namespace fw {
 class ListBox;
 }
 
-class WinConfigMIDI : public QWidget {
+class WinConfigMIDI : public fw::SingleWindow<WinConfigMIDI, QWidget> {
     Q_OBJECT
 public:
-    // The single window, created (and opened) on first use.
-    static WinConfigMIDI* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Shown on creation, once opened. Closed by its close box, the dialog goes
+    // without applying the checkbox or the map; the next use creates it afresh
+    // from the console's state.
+    static constexpr fw::Shown shown = fw::Shown::AfterOpen;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     // Controls, by their names.
     QCheckBox* ckbEnableMIDI = nullptr;
@@ -41,10 +45,10 @@ public:
     void PopupMenuOut_Change();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinConfigMIDI, QWidget>;
     WinConfigMIDI();
     void createControls();
     int editRow_ = -1;   // the row whose key cell was last opened for editing

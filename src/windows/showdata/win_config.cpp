@@ -1,6 +1,7 @@
 #include "showdata/win_config.h"
 
 #include "console/win_main.h"
+#include "platform/framework/controls.h"
 #include "platform/framework/fonts.h"
 #include "platform/framework/texts.h"
 #include "platform/serial/serialport.h"
@@ -16,8 +17,6 @@
 #include <QSignalBlocker>
 
 namespace {
-winConfig* theWindow = nullptr;
-
 QFont textFont(int size, bool bold = false)
 {
     QFont f = fw::SystemFont(size);
@@ -28,24 +27,13 @@ QFont textFont(int size, bool bold = false)
 QLabel* makeText(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                  int size = 12, bool bold = false)
 {
-    auto* l = new fw::Label(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(x, y, w, h);
-    l->setFont(textFont(size, bold));
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return l;
+    return fw::MakeLabel(parent, name, {x, y, w, h}, text, textFont(size, bold));
 }
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
                         int size = 12, bool bold = false)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, w, h);
-    b->setFont(textFont(size, bold));
-    // Return goes to the window's default button, never to the focused one.
-    b->setAutoDefault(false);
-    return b;
+    return fw::MakeButton(parent, name, {x, y, w, h}, text, textFont(size, bold));
 }
 
 void setBase(QWidget* w, const QColor& colour)
@@ -59,20 +47,8 @@ void setBase(QWidget* w, const QColor& colour)
 const QString kQueryResults = QStringLiteral("Query results:");
 } // namespace
 
-winConfig* winConfig::instance()
+winConfig::winConfig() : SingleWindow(nullptr, Qt::Window)
 {
-    if (!theWindow) {
-        new winConfig;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool winConfig::exists() { return theWindow != nullptr; }
-
-winConfig::winConfig() : QWidget(nullptr, Qt::Window)
-{
-    theWindow = this;
     setObjectName(QStringLiteral("winConfig"));
     setWindowTitle(QStringLiteral("Configure DMX"));
     resize(343, 506);
@@ -109,12 +85,8 @@ winConfig::winConfig() : QWidget(nullptr, Qt::Window)
     PushButton2 = makeButton(this, "PushButton2", QStringLiteral("Query DMX interface"), 164, 141, 169, 28);
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Action(); });
 
-    txtCommand = new QLineEdit(this);
-    txtCommand->setObjectName(QStringLiteral("txtCommand"));
-    txtCommand->setAccessibleName(QStringLiteral("7730-K command:"));
-    txtCommand->setGeometry(12, 436, 311, 26);
-    txtCommand->setFont(textFont(12));
-    txtCommand->setFrame(true);
+    txtCommand = fw::MakeField(this, "txtCommand", {12, 436, 311, 26}, QString(), QStringLiteral("7730-K command:"),
+                               textFont(12));
     setBase(txtCommand, Qt::white);
 
     pbSendCommand = makeButton(this, "pbSendCommand", QStringLiteral("Send command to 7730-K"), 12, 468, 183, 28, 0);
@@ -196,12 +168,4 @@ void winConfig::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void winConfig::closeEvent(QCloseEvent* event)
-{
-    // A window closed by its close box is created afresh on next use.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

@@ -3,6 +3,7 @@
 // DMX interface is connected to, a query of the interface, free command text
 // and the interface's replies.
 #include <QWidget>
+#include "platform/framework/single_window.h"
 
 class QComboBox;
 class QLabel;
@@ -10,13 +11,14 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class winConfig : public QWidget {
+class winConfig : public fw::SingleWindow<winConfig, QWidget> {
     Q_OBJECT
 public:
-    // The single window, created (and opened) on first use. Creating it does
-    // not show it: the console's start-up and the Config... items decide.
-    static winConfig* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Created hidden: the console's start-up and the Config... items decide
+    // when it shows. Closed by its close box it is created afresh on next use.
+    static constexpr fw::Shown shown = fw::Shown::WhenAsked;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     // Controls, by their names.
     QLabel* StaticText1 = nullptr;
@@ -40,9 +42,9 @@ public:
     void pbSendCommand_Action();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<winConfig, QWidget>;
     winConfig();
 };

@@ -14,29 +14,15 @@
 #include <algorithm>
 
 namespace {
-winLabelFader* theWindow = nullptr;
-
 // Rows the window can hold: one per fader of the console.
 int channelCount() { return std::clamp(Module1::numChannels, 0, 24); }
 } // namespace
 
-winLabelFader* winLabelFader::instance()
-{
-    if (!theWindow) {
-        new winLabelFader;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool winLabelFader::exists() { return theWindow != nullptr; }
-
 winLabelFader::winLabelFader()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("winLabelFader"));
     setWindowTitle(QStringLiteral("Fader Labels"));
     setFixedSize(300, 371);
@@ -103,13 +89,4 @@ void winLabelFader::doUpdate()
         console->Slider1[k]->setToolTip(Module1::faderLabel[k]);
     }
     close();
-}
-
-void winLabelFader::closeEvent(QCloseEvent* event)
-{
-    // Ok and the close box both end the window; edits not applied by Ok are
-    // dropped with it, and the next use creates it afresh from the labels.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

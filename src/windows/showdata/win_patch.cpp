@@ -18,29 +18,15 @@
 #include <vector>
 
 namespace {
-WinPatch* theWindow = nullptr;
-
 constexpr int kFaders = 24;
 
 } // namespace
 
-WinPatch* WinPatch::instance()
-{
-    if (!theWindow) {
-        new WinPatch;
-        theWindow->Event_Open();
-    }
-    return theWindow;
-}
-
-bool WinPatch::exists() { return theWindow != nullptr; }
-
 WinPatch::WinPatch()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : SingleWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::CustomizeWindowHint)
 {
-    theWindow = this;
     setObjectName(QStringLiteral("WinPatch"));
     setWindowTitle(QStringLiteral("Patch"));
     setFixedSize(300, 411);
@@ -189,13 +175,4 @@ void WinPatch::changeEvent(QEvent* event)
             Event_Restore();
     }
     QWidget::changeEvent(event);
-}
-
-void WinPatch::closeEvent(QCloseEvent* event)
-{
-    // Closed by its close box, the window goes with its rows; the next use
-    // creates it afresh with the design rows.
-    event->accept();
-    theWindow = nullptr;
-    deleteLater();
 }

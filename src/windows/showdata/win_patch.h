@@ -3,6 +3,7 @@
 // list is edited freely; OK checks it as a whole and only then makes it the
 // console's patch. The window also shows the number of addresses per frame.
 #include <QWidget>
+#include "platform/framework/single_window.h"
 
 class QLabel;
 class QPushButton;
@@ -10,12 +11,14 @@ namespace fw {
 class ListBox;
 }
 
-class WinPatch : public QWidget {
+class WinPatch : public fw::SingleWindow<WinPatch, QWidget> {
     Q_OBJECT
 public:
-    // The one patch window, created (and opened) on first use.
-    static WinPatch* instance();
-    static bool exists();
+    // instance() creates the window on first use and runs its Open handler.
+    // Created hidden. Closed by its close box, the window goes with its rows;
+    // the next use creates it afresh with the design rows.
+    static constexpr fw::Shown shown = fw::Shown::WhenAsked;
+    static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
     QPushButton* PushButtonOk = nullptr;
     QPushButton* PushButton1 = nullptr;
@@ -31,10 +34,10 @@ public:
     void PushButtonOk_Action();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class fw::SingleWindow<WinPatch, QWidget>;
     WinPatch();
     void createControls();
 };

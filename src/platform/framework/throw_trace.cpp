@@ -1,6 +1,8 @@
 // Every C++ throw passes through here first, so an error report can show
 // where the error was raised rather than where it was caught. Kept free of
 // C++ library headers: the compiler knows its own declaration of the hook.
+#include "platform/framework/throw_trace.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <stdlib.h>
@@ -20,8 +22,7 @@ extern "C" [[noreturn]] void __cxa_throw(void* object, void* type, void (*destro
     abort();
 }
 
-// Copies the frames of the last throw on this thread; returns their number.
-int tvLastThrowFrames(void** out, int max)
+int fw::LastThrowFrames(void** out, int max)
 {
     int n = frameCount < max ? frameCount : max;
     for (int i = 0; i < n; ++i) out[i] = frames[i];
