@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray again;
     if (!fw::EncodeMacRoman(roman, again) || again != bytes) fail("Mac Roman does not encode back");
 
-    const QString text = fw::DecodeShowText(bytes);
+    const QString text = fw::DecodeFileText(bytes);
     // A text that itself begins with U+FEFF (a file that began with two
     // byte-order marks) cannot be written without a byte-order mark and read
     // back whole: the reader drops a leading one. Left out of this check.
-    if (!text.startsWith(QChar(0xFEFF)) && fw::DecodeShowText(fw::EncodeShowText(text)) != text)
+    if (!text.startsWith(QChar(0xFEFF)) && fw::DecodeFileText(fw::EncodeShowText(text)) != text)
         fail("a file's text does not survive a save and a load");
 
     const QStringList lines = fw::SplitLines(text);
