@@ -55,10 +55,10 @@ qint64 NowNs()
 qint64 LineNowNs()
 {
     static qint64 handNs = 0;
-    static int lastTicks = 0;
+    static std::int64_t lastTicks = 0;
     static bool counting = false;
     if (fw::TicksReplaced()) {
-        const int ticks = fw::Ticks();
+        const std::int64_t ticks = fw::Ticks();
         if (counting && ticks > lastTicks) handNs += qint64(ticks - lastTicks) * 1000000000LL / 60;
         lastTicks = ticks;
         counting = true;
