@@ -363,17 +363,11 @@ void CM_MIDIReadProc(const MIDIPacketList* list, void* readRefCon, void* srcConn
     }
 
     if (list && q >= 0 && q < kQueues) {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(list);
-        std::uint32_t packets = 0;
-        std::memcpy(&packets, bytes, sizeof packets);
-        std::size_t p = 12; // the first packet's length field
+        const std::uint32_t packets = list->numPackets;
+        const MIDIPacket* packet = list->packet;
         for (std::uint32_t i = 0; i < packets; ++i) {
-            std::uint16_t length = 0;
-            std::uint64_t stamp = 0;
-            std::memcpy(&length, bytes + p, sizeof length);
-            std::memcpy(&stamp, bytes + p - 8, sizeof stamp);
-            append(static_cast<int>(q), bytes + p + 2, length, stamp);
-            p += std::size_t{length} + 10;
+            append(static_cast<int>(q), packet->data, packet->length, packet->timeStamp);
+            packet = MIDIPacketNext(packet);
         }
     }
 

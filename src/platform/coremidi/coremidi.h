@@ -120,6 +120,9 @@ struct MIDIPacketList {
     MIDIPacket packet[1];
 };
 #pragma pack(pop)
+static_assert(offsetof(MIDIPacket, length) == 8 && offsetof(MIDIPacket, data) == 10 &&
+                  offsetof(MIDIPacketList, packet) == 4,
+              "the structs must match the packed layout the lists are written in");
 
 inline MIDIPacket* MIDIPacketNext(const MIDIPacket* p)
 {

@@ -1,17 +1,13 @@
-// The CoreMIDI-shaped API over JACK. See coremidi.h for the model.
-#include "platform/coremidi/coremidi.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QObject>
+// The object table of the CoreMIDI-shaped layer: clients, ports and endpoints
+// and their references, properties, look-ups and the endpoint lists, and the
+// CoreMIDI calls on them. See coremidi.h for the model.
+#include "coremidi_internal.h" // beside this file: private to tv_coremidi
 
 #include <jack/jack.h>
 #include <jack/metadata.h>
-#include <jack/midiport.h>
 #include <jack/uuid.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -22,249 +18,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-// ================================================================ CoreFoundation
-
-namespace {
-enum class CFKind : std::uint32_t { String = 0x53545247, Data = 0x44415441 };
-struct CFHeader {
-    CFKind kind;
-    bool immortal;
-    std::atomic<int> refs;
-};
-} // namespace
-
-struct CFStringObject {
-    CFHeader h;
-    std::string utf8;
-    CFIndex utf16Length;
-};
-struct CFDataObject {
-    CFHeader h;
-    std::vector<UInt8> bytes;
-};
-static_assert(std::is_standard_layout_v<CFStringObject> && std::is_standard_layout_v<CFDataObject>,
-              "the header must be reachable from every reference");
-
-namespace {
-
-// Validates UTF-8 and counts its UTF-16 code units; -1 when not valid.
-CFIndex utf16LengthOf(const std::string& s)
-{
-    CFIndex units = 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        const unsigned c = *p;
-        int extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) { cp = c; }
-        else if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; }
-        else return -1;
-        if (end - p <= extra) return -1;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80) return -1;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return -1;
-        units += cp >= 0x10000 ? 2 : 1;
-        p += extra + 1;
-    }
-    return units;
-}
-
-CFStringObject* newString(std::string utf8)
-{
-    const CFIndex n = utf16LengthOf(utf8);
-    if (n < 0) return nullptr;
-    auto* s = new CFStringObject{{CFKind::String, false, {1}}, std::move(utf8), n};
-    return s;
-}
-
-const CFStringObject* asString(CFStringRef s) { return s && s->h.kind == CFKind::String ? s : nullptr; }
-const CFDataObject* asData(CFDataRef d) { return d && d->h.kind == CFKind::Data ? d : nullptr; }
-std::string textOf(CFStringRef s) { return asString(s) ? s->utf8 : std::string(); }
-
-CFStringObject* constantString(const char* text)
-{
-    auto* s = newString(text);
-    s->h.immortal = true;
-    return s;
-}
-
-} // namespace
-
-CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* cStr, CFStringEncoding encoding)
-{
-    if (!cStr) return nullptr;
-    std::string text(cStr);
-    if (encoding == kCFStringEncodingASCII) {
-        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return nullptr;
-    } else if (encoding != kCFStringEncodingUTF8) {
-        return nullptr;
-    }
-    return newString(std::move(text));
-}
-
-CFIndex CFStringGetLength(CFStringRef s) { return asString(s) ? s->utf16Length : 0; }
-
-CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding)
-{
-    if (length < 0) return 0;
-    if (encoding == kCFStringEncodingUTF8) return length * 3; // three bytes per UTF-16 unit at most
-    if (encoding == kCFStringEncodingASCII) return length;
-    return 0;
-}
-
-Boolean CFStringGetCString(CFStringRef s, char* buffer, CFIndex bufferSize, CFStringEncoding encoding)
-{
-    const CFStringObject* str = asString(s);
-    if (!str || !buffer || bufferSize <= 0) return false;
-    if (encoding == kCFStringEncodingASCII) {
-        if (std::any_of(str->utf8.begin(), str->utf8.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return false;
-    } else if (encoding != kCFStringEncodingUTF8) {
-        return false;
-    }
-    if (static_cast<CFIndex>(str->utf8.size()) + 1 > bufferSize) return false;
-    std::memcpy(buffer, str->utf8.data(), str->utf8.size());
-    buffer[str->utf8.size()] = '\0';
-    return true;
-}
-
-CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length)
-{
-    if (length < 0 || (length > 0 && !bytes)) return nullptr;
-    return new CFDataObject{{CFKind::Data, false, {1}}, std::vector<UInt8>(bytes, bytes + length)};
-}
-
-CFIndex CFDataGetLength(CFDataRef d) { return asData(d) ? static_cast<CFIndex>(d->bytes.size()) : 0; }
-
-void CFDataGetBytes(CFDataRef d, CFRange range, UInt8* buffer)
-{
-    const CFDataObject* data = asData(d);
-    if (!data || !buffer || range.location < 0 || range.length <= 0) return;
-    const auto size = static_cast<CFIndex>(data->bytes.size());
-    if (range.location >= size) return;
-    const CFIndex n = std::min(range.length, size - range.location);
-    std::memcpy(buffer, data->bytes.data() + range.location, static_cast<std::size_t>(n));
-}
-
-CFTypeRef CFRetain(CFTypeRef cf)
-{
-    if (!cf) return cf;
-    auto* h = const_cast<CFHeader*>(static_cast<const CFHeader*>(cf));
-    if (!h->immortal) h->refs.fetch_add(1, std::memory_order_relaxed);
-    return cf;
-}
-
-void CFRelease(CFTypeRef cf)
-{
-    if (!cf) return;
-    auto* h = const_cast<CFHeader*>(static_cast<const CFHeader*>(cf));
-    if (h->immortal) return;
-    if (h->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (h->kind == CFKind::String) delete reinterpret_cast<CFStringObject*>(h);
-    else delete reinterpret_cast<CFDataObject*>(h);
-}
-
-// ================================================================ CoreMIDI
-
-const CFStringRef kMIDIPropertyName = constantString("name");
-const CFStringRef kMIDIPropertyModel = constantString("model");
-const CFStringRef kMIDIPropertyManufacturer = constantString("manufacturer");
-const CFStringRef kMIDIPropertyUniqueID = constantString("uniqueID");
-const CFStringRef kMIDIPropertyConnectionUniqueID = constantString("connUniqueID");
-
-MIDIPacket* MIDIPacketListInit(MIDIPacketList* list)
-{
-    list->numPackets = 0;
-    return list->packet;
-}
-
-MIDIPacket* MIDIPacketListAdd(MIDIPacketList* list, std::size_t listSize, MIDIPacket* cur, MIDITimeStamp time,
-                              std::size_t nData, const UInt8* data)
-{
-    constexpr std::size_t header = sizeof(MIDITimeStamp) + sizeof(std::uint16_t);
-    auto* base = reinterpret_cast<UInt8*>(list);
-    auto* at = reinterpret_cast<UInt8*>(cur);
-    if (nData > 0xFFFF || at < base + sizeof(std::uint32_t)) return nullptr;
-    if (static_cast<std::size_t>(at - base) + header + nData > listSize) return nullptr;
-    const auto length = static_cast<std::uint16_t>(nData);
-    std::memcpy(at, &time, sizeof time);
-    std::memcpy(at + sizeof time, &length, sizeof length);
-    if (nData) std::memcpy(at + header, data, nData);
-    std::uint32_t count = 0;
-    std::memcpy(&count, base, sizeof count);
-    ++count;
-    std::memcpy(base, &count, sizeof count);
-    return reinterpret_cast<MIDIPacket*>(at);
-}
-
-namespace {
-
-constexpr int kMaxInputs = 32;                  // input ports and destinations per client
-constexpr std::size_t kScratchBytes = 1u << 16; // one packet list per delivery
-
-// One JACK MIDI input port and the read procedure it feeds. Filled on the
-// calling thread before it is published to the process thread.
-struct Input {
-    jack_port_t* port = nullptr;
-    MIDIReadProc proc = nullptr;
-    void* readRefCon = nullptr;
-    std::atomic<void*> connRefCon{nullptr};
-    std::unique_ptr<UInt8[]> scratch;
-};
-
-struct Client {
-    jack_client_t* jack = nullptr; // null once closed (user-interface thread)
-    jack_client_t* rt = nullptr;   // the same handle, fixed: for JACK's threads
-    std::string name; // as JACK granted it
-    MIDIClientRef ref = 0;
-    MIDINotifyProc notify = nullptr;
-    void* notifyRefCon = nullptr;
-    std::array<Input, kMaxInputs> inputs;
-    std::atomic<int> inputCount{0};
-    std::atomic<bool> alive{true};
-};
-
-enum class Kind { Client, InputPort, OutputPort, Source, Destination, Entity, Device };
-
-struct Property {
-    enum Type { String, Integer, Data } type = String;
-    std::string text;
-    std::int32_t integer = 0;
-    std::vector<UInt8> data;
-};
-
-struct Object {
-    Kind kind = Kind::Source;
-    std::string name;          // full JACK port name; client name for clients, entities and devices
-    std::string displayName;   // the name given at creation (own objects)
-    Client* client = nullptr;  // own objects only
-    Input* input = nullptr;    // own input ports and destinations
-    jack_port_t* port = nullptr; // own JACK-backed objects
-    std::map<std::string, Property> props; // properties set through this layer
-};
-
-struct State {
-    std::recursive_mutex lock; // never held by a JACK thread
-    std::vector<std::unique_ptr<Client>> clients;
-    std::unordered_map<MIDIObjectRef, Object> objects;
-    std::unordered_map<std::string, MIDIObjectRef> byKey;
-    std::vector<MIDIEndpointRef> sources, destinations;
-    jack_client_t* query = nullptr; // for look-ups before any client exists
-};
+namespace coremidi::detail {
 
 State& state()
 {
@@ -272,27 +30,7 @@ State& state()
     return *s;
 }
 
-// Notifications cross from JACK's notification thread to the application's
-// event loop; `poster` is the receiving object while it lives.
-std::mutex posterLock;
-QObject* poster = nullptr;
-
-void ensurePoster()
-{
-    std::lock_guard<std::mutex> g(posterLock);
-    if (poster || !QCoreApplication::instance()) return;
-    poster = new QObject(QCoreApplication::instance());
-    QObject::connect(poster, &QObject::destroyed, [] {
-        std::lock_guard<std::mutex> g2(posterLock);
-        poster = nullptr;
-    });
-}
-
-template <class F> void postToApp(F&& f)
-{
-    std::lock_guard<std::mutex> g(posterLock);
-    if (poster) QMetaObject::invokeMethod(poster, std::forward<F>(f), Qt::QueuedConnection);
-}
+namespace {
 
 void quietError(const char* msg)
 {
@@ -340,6 +78,8 @@ MIDIObjectRef refFor(State& st, const std::string& key, Kind kind, const std::st
     return ref;
 }
 
+} // namespace
+
 // Ports (own or not) are keyed by their full name alone.
 MIDIObjectRef refForPort(State& st, const std::string& fullName, Kind kind)
 {
@@ -363,6 +103,8 @@ void forgetPort(State& st, MIDIObjectRef ref)
     st.byKey.erase(it->second.name);
     st.objects.erase(it);
 }
+
+namespace {
 
 Client* liveClient(State& st, MIDIClientRef ref)
 {
@@ -410,160 +152,6 @@ jack_client_t* lookupClient(State& st)
         }
     }
     return st.query;
-}
-
-// ---- the JACK process thread
-
-void deliver(Input& in, UInt8* list, std::uint32_t packets)
-{
-    if (!packets) return;
-    std::memcpy(list, &packets, sizeof packets);
-    in.proc(reinterpret_cast<const MIDIPacketList*>(list), in.readRefCon, in.connRefCon.load(std::memory_order_relaxed));
-}
-
-int process(jack_nframes_t nframes, void* arg)
-{
-    auto* c = static_cast<Client*>(arg);
-    const int n = c->inputCount.load(std::memory_order_acquire);
-    if (!n) return 0;
-    const jack_nframes_t cycleStart = jack_last_frame_time(c->rt);
-    constexpr std::size_t header = sizeof(MIDITimeStamp) + sizeof(std::uint16_t);
-    for (int i = 0; i < n; ++i) {
-        Input& in = c->inputs[i];
-        void* buffer = jack_port_get_buffer(in.port, nframes);
-        const std::uint32_t events = buffer ? jack_midi_get_event_count(buffer) : 0;
-        if (!events) continue;
-        UInt8* list = in.scratch.get();
-        std::size_t used = sizeof(std::uint32_t);
-        std::uint32_t packets = 0;
-        for (std::uint32_t e = 0; e < events; ++e) {
-            jack_midi_event_t ev;
-            if (jack_midi_event_get(&ev, buffer, e) != 0) continue;
-            const MIDITimeStamp stamp = static_cast<MIDITimeStamp>(jack_frames_to_time(c->rt, cycleStart + ev.time));
-            std::size_t done = 0;
-            while (done < ev.size) {
-                if (used + header + 1 > kScratchBytes) {
-                    deliver(in, list, packets);
-                    used = sizeof(std::uint32_t);
-                    packets = 0;
-                }
-                const std::size_t room = std::min<std::size_t>(kScratchBytes - used - header, 0xFFFF);
-                const std::size_t len = std::min(ev.size - done, room);
-                const auto len16 = static_cast<std::uint16_t>(len);
-                std::memcpy(list + used, &stamp, sizeof stamp);
-                std::memcpy(list + used + sizeof stamp, &len16, sizeof len16);
-                std::memcpy(list + used + header, ev.buffer + done, len);
-                used += header + len;
-                done += len;
-                ++packets;
-            }
-        }
-        deliver(in, list, packets);
-    }
-    return 0;
-}
-
-void onShutdown(void* arg) { static_cast<Client*>(arg)->alive.store(false); }
-
-// ---- notifications: JACK's notification thread posts, the event loop delivers
-
-void deliverAddRemove(MIDIClientRef clientRef, std::string fullName, bool output, bool added)
-{
-    State& st = state();
-    MIDINotifyProc proc = nullptr;
-    void* refCon = nullptr;
-    MIDIEndpointRef ref = 0;
-    {
-        std::lock_guard<std::recursive_mutex> g(st.lock);
-        Object* co = find(st, clientRef);
-        if (!co || !co->client || !co->client->notify) return;
-        proc = co->client->notify;
-        refCon = co->client->notifyRefCon;
-        ref = refForPort(st, fullName, output ? Kind::Source : Kind::Destination);
-        if (Object* o = find(st, ref); o && o->kind == Kind::InputPort) return; // one of our ports, not an endpoint
-    }
-    if (!added) {
-        std::lock_guard<std::recursive_mutex> g(st.lock);
-        forgetPort(st, ref);
-    }
-    MIDIObjectAddRemoveNotification n{};
-    n.messageID = added ? kMIDIMsgObjectAdded : kMIDIMsgObjectRemoved;
-    n.messageSize = sizeof n;
-    n.parent = 0;
-    n.parentType = kMIDIObjectType_Other;
-    n.child = ref;
-    n.childType = output ? kMIDIObjectType_Source : kMIDIObjectType_Destination;
-    proc(reinterpret_cast<const MIDINotification*>(&n), refCon);
-    MIDINotification changed{kMIDIMsgSetupChanged, sizeof(MIDINotification)};
-    proc(&changed, refCon);
-}
-
-void portRegistered(jack_port_id_t id, int registered, void* arg)
-{
-    auto* c = static_cast<Client*>(arg);
-    jack_port_t* p = jack_port_by_id(c->rt, id);
-    if (!p) return;
-    const char* type = jack_port_type(p);
-    if (!type || std::strcmp(type, JACK_DEFAULT_MIDI_TYPE) != 0) return;
-    std::string name = jack_port_name(p);
-    const bool output = (jack_port_flags(p) & JackPortIsOutput) != 0;
-    const MIDIClientRef ref = c->ref;
-    postToApp([ref, name = std::move(name), output, registered] { deliverAddRemove(ref, name, output, registered != 0); });
-}
-
-std::string propertyForKey(const std::string& key)
-{
-    if (key == JACK_METADATA_PRETTY_NAME) return "name";
-    static const std::string prefix = "urn:x-coremidi:";
-    if (key.compare(0, prefix.size(), prefix) == 0) return key.substr(prefix.size());
-    return {};
-}
-
-void deliverPropertyChange(MIDIClientRef clientRef, jack_uuid_t subject, std::string key)
-{
-    State& st = state();
-    const std::string property = propertyForKey(key);
-    if (property.empty()) return;
-    MIDINotifyProc proc = nullptr;
-    void* refCon = nullptr;
-    MIDIObjectRef ref = 0;
-    MIDIObjectType type = kMIDIObjectType_Other;
-    {
-        std::lock_guard<std::recursive_mutex> g(st.lock);
-        Object* co = find(st, clientRef);
-        if (!co || !co->client || !co->client->notify || !co->client->alive.load()) return;
-        proc = co->client->notify;
-        refCon = co->client->notifyRefCon;
-        jack_client_t* jc = co->client->jack;
-        if (const char** ports = jack_get_ports(jc, nullptr, JACK_DEFAULT_MIDI_TYPE, 0)) {
-            for (const char** p = ports; *p && !ref; ++p) {
-                jack_port_t* port = jack_port_by_name(jc, *p);
-                if (!port || jack_uuid_compare(jack_port_uuid(port), subject) != 0) continue;
-                const bool output = (jack_port_flags(port) & JackPortIsOutput) != 0;
-                ref = refForPort(st, *p, output ? Kind::Source : Kind::Destination);
-                type = output ? kMIDIObjectType_Source : kMIDIObjectType_Destination;
-            }
-            jack_free(ports);
-        }
-    }
-    if (!ref) return;
-    CFStringRef name = newString(property);
-    MIDIObjectPropertyChangeNotification n{};
-    n.messageID = kMIDIMsgPropertyChanged;
-    n.messageSize = sizeof n;
-    n.object = ref;
-    n.objectType = type;
-    n.propertyName = name;
-    proc(reinterpret_cast<const MIDINotification*>(&n), refCon);
-    CFRelease(name);
-}
-
-void propertyChanged(jack_uuid_t subject, const char* key, jack_property_change_t, void* arg)
-{
-    auto* c = static_cast<Client*>(arg);
-    const MIDIClientRef ref = c->ref;
-    std::string k = key ? key : "";
-    postToApp([ref, subject, k = std::move(k)] { deliverPropertyChange(ref, subject, k); });
 }
 
 // ---- properties
@@ -831,6 +419,16 @@ void closeAll()
 }
 
 } // namespace
+
+} // namespace coremidi::detail
+
+using namespace coremidi::detail;
+
+const CFStringRef kMIDIPropertyName = constantString("name");
+const CFStringRef kMIDIPropertyModel = constantString("model");
+const CFStringRef kMIDIPropertyManufacturer = constantString("manufacturer");
+const CFStringRef kMIDIPropertyUniqueID = constantString("uniqueID");
+const CFStringRef kMIDIPropertyConnectionUniqueID = constantString("connUniqueID");
 
 OSStatus MIDIRestart()
 {
