@@ -82,6 +82,46 @@ void BM_FadeTick(benchmark::State& state)
 }
 BENCHMARK(BM_FadeTick);
 
+// One tick of a fade as the operator sees it: the console window is shown,
+// and the tick's repaint (output lines, fade time, crossfader) is painted
+// into the window's backing store.
+void BM_FadeTickShown(benchmark::State& state)
+{
+    patchAddresses(24);
+    WinMain* w = WinMain::instance();
+    for (int i = 0; i < 24; ++i) Module1::faderLabel[static_cast<size_t>(i)] = QStringLiteral("Wash %1").arg(i + 1);
+    for (int i = 1; i <= 24; ++i) Module1::blindLevel[i] = 100;
+    w->show();
+    w->drawLabels();
+    QCoreApplication::processEvents();
+    w->lblFadeTime->setText(QStringLiteral("2"));
+    w->doGo();
+    // Qt paints a window on its update request, which it delivers a few
+    // milliseconds after the first change; here it is sent at once.
+    const auto paint = [w] {
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(w, &request);
+    };
+    for (auto _ : state) {
+        ++clockNow;
+        w->Timer1_Action();
+        paint();
+        if (!w->Timer1->isActive()) {
+            state.PauseTiming();
+            w->slXfader->setValue(255);
+            w->lblFadeTime->setText(QStringLiteral("2"));
+            w->doGo();
+            paint();
+            state.ResumeTiming();
+        }
+    }
+    w->Timer1->stop();
+    w->hide();
+    for (auto& l : Module1::faderLabel) l.clear();
+}
+BENCHMARK(BM_FadeTickShown);
+
 void BM_FillAndSortCueList(benchmark::State& state)
 {
     fw::ListBox* list = WinCueList::instance()->ListBox1;

@@ -347,6 +347,7 @@ def main():
     ap.add_argument("--fade", type=float, default=2, help="fade time of every cue, seconds")
     ap.add_argument("--minutes", type=float, default=0, help="soak: play this long, a line every 30 s")
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder (logs)")
+    ap.add_argument("--wrap", default="", help="command to run the console under, e.g. a profiler")
     args = ap.parse_args()
 
     for tool in ("Xvfb", "xdotool"):
@@ -387,7 +388,7 @@ def main():
                     "HOME": tmp})
         env.pop("WAYLAND_DISPLAY", None)
         t_launch = time.monotonic()
-        app = subprocess.Popen([console], env=env, stdout=open(os.path.join(tmp, "console.log"), "w"),
+        app = subprocess.Popen(args.wrap.split() + [console], env=env, stdout=open(os.path.join(tmp, "console.log"), "w"),
                                stderr=subprocess.STDOUT)
         procs.append(app)
         window = None

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QDesktopServices>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -49,7 +50,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new TextLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(x, y, w, h);
     l->setFont(fw::SystemFont(size));
@@ -61,7 +62,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
 QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, int h,
                     int max, int value, int page)
 {
-    auto* s = new QSlider(Qt::Vertical, parent);
+    auto* s = new FaderSlider(Qt::Vertical, parent);
     s->setObjectName(name);
     s->setGeometry(x, y, w, h);
     s->setRange(0, max);
@@ -94,7 +95,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
     if (onMouseDown && onMouseDown()) return;
-    QLabel::mousePressEvent(event);
+    TextLabel::mousePressEvent(event);
 }
 
 LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
@@ -103,10 +104,12 @@ LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LabelCanvas::paintEvent(QPaintEvent*)
+void LabelCanvas::paintEvent(QPaintEvent* event)
 {
     inPaint = true;
+    paintRegion = event->region();
     if (onPaint) onPaint();
+    paintRegion = QRegion();
     inPaint = false;
 }
 
@@ -239,6 +242,10 @@ void WinMain::createControls()
                           Qt::black, 12);
     lblUSB = makeLabel(ground, "lblUSB", 399, -2, 302, 20, QStringLiteral("USB output"),
                        QColor(60, 0, 65), 12);
+    // The lines that change on every frame of a fade repaint their text's
+    // rows only, not the controls they overlap.
+    for (QLabel* l : {lblOutput, lblUSB, lblFadeTime, lblFollowTime})
+        static_cast<TextLabel*>(l)->keepRepaintsToTextLine();
     lblCommand = makeLabel(ground, "lblCommand", 8, 295, 745, 17, QStringLiteral("command line"),
                            Qt::white, 11);
     lblLastCmd = makeLabel(ground, "lblLastCmd", 8, 310, 757, 17, QStringLiteral("last command"),

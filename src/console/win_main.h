@@ -2,6 +2,8 @@
 // The console window: 24 channel faders, crossfader, grand master, the mode,
 // playback and blackout buttons, the cue and time displays, the command line
 // and the output monitor lines, plus the serial port and the two timers.
+#include "console/widgets.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -13,10 +15,10 @@
 namespace serial { class SerialPort; }
 
 // A label that reports mouse presses (the channel numbers select faders).
-class ClickLabel : public QLabel {
+class ClickLabel : public TextLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    using TextLabel::TextLabel;
     std::function<bool()> onMouseDown;
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,6 +32,10 @@ public:
     explicit LabelCanvas(QWidget* parent);
     std::function<void()> onPaint;
     bool inPaint = false;
+    // While painting: the region being painted.
+    QRegion paintRegion;
+    // The labels as the canvas was last asked to show them.
+    std::array<QString, 24> shown;
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
