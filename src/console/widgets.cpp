@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QStyle>
+#include <QPainter>
+#include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QTextDocument>
 
@@ -58,51 +60,89 @@ void FaderSlider::paintEvent(QPaintEvent* event)
     paintedHandle_ = handleRect();
 }
 
-void TextLabel::keepRepaintsToTextLine()
+namespace {
+// Characters whose ink stays between the baseline and the capital height:
+// those of numbers, times and the output lines.
+const QString kCapitals = QStringLiteral("0123456789ABCDEFW.:-+");
+
+bool capitalsOnly(const QString& t)
 {
-    toTextLine_ = true;
-    fitMargins();
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u != ' ' && u != '\r' && !kCapitals.contains(c)) return false;
+    }
+    return true;
+}
+} // namespace
+
+void TextLabel::keepRepaintsToInk()
+{
+    toInk_ = true;
+    fitMargins(text(), text());
 }
 
-void TextLabel::fitMargins()
-{
-    if (!toTextLine_) return;
-    // The text is centred on the contents rectangle: taking m rows off both
-    // its top and its bottom keeps the centre, and the line still fits.
-    const int line = static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
-    const int m = std::max(0, (height() - line) / 2);
-    QMargins margins = contentsMargins();
-    if (margins.top() == m && margins.bottom() == m) return;
-    margins.setTop(m);
-    margins.setBottom(m);
-    setContentsMargins(margins);
-    inkValid_ = false;
-}
+QRect TextLabel::textArea() const { return toInk_ ? rect() : contentsRect(); }
 
 QRect TextLabel::lineRect() const
 {
-    const QRect contents = contentsRect();
+    const QRect area = textArea();
     const int h = QFontMetrics(font()).height();
-    QRect line(contents.left(), contents.top() + (contents.height() - h) / 2, contents.width(), h);
-    if (alignment() & Qt::AlignTop) line.moveTop(contents.top());
-    else if (alignment() & Qt::AlignBottom) line.moveBottom(contents.bottom());
+    QRect line(area.left(), area.top() + (area.height() - h) / 2, area.width(), h);
+    if (alignment() & Qt::AlignTop) line.moveTop(area.top());
+    else if (alignment() & Qt::AlignBottom) line.moveBottom(area.bottom());
     return line;
+}
+
+QRect TextLabel::inkRows(const QString& t) const
+{
+    const QRect area = textArea();
+    const QFontMetricsF fm(font());
+    // A line is centred on the area; its glyphs stand on the whole pixel
+    // row nearest to the baseline.
+    qreal top = area.top() + (area.height() - fm.height()) / 2;
+    if (alignment() & Qt::AlignTop) top = area.top();
+    else if (alignment() & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
+    const int baseline = qRound(top + fm.ascent());
+    QRect rows;
+    if (capitalsOnly(t)) {
+        const QRect ink = QFontMetrics(font()).tightBoundingRect(kCapitals);
+        rows = QRect(area.left(), baseline + ink.top(), area.width(), ink.height());
+    } else {
+        rows = QRect(area.left(), static_cast<int>(std::floor(top)) - 1, area.width(),
+                     static_cast<int>(std::ceil(fm.height())) + 2);
+    }
+    return rows & rect();
+}
+
+void TextLabel::fitMargins(const QString& before, const QString& after)
+{
+    if (!toInk_) return;
+    const QRect rows = inkRows(before) | inkRows(after);
+    const QMargins m(0, rows.top(), 0, height() - 1 - rows.bottom());
+    if (contentsMargins() == m) return;
+    setContentsMargins(m);
+    inkValid_ = false;
+}
+
+void TextLabel::setText(const QString& t)
+{
+    if (toInk_ && t != text()) fitMargins(text(), t);
+    QLabel::setText(t);
 }
 
 QRect TextLabel::inkRect() const
 {
     const QString t = text();
-    const QRect contents = contentsRect();
-    if (inkValid_ && t == inkText_ && contents == inkContents_ && alignment() == inkAlignment_)
-        return inkRect_;
+    const QRect area = textArea();
+    if (inkValid_ && t == inkText_ && area == inkArea_ && alignment() == inkAlignment_) return inkRect_;
     const QFontMetrics fm(font());
     const int flags = static_cast<int>(alignment());
-    const QRect line = style()->itemTextRect(fm, contents, flags, isEnabled(), t);
+    const QRect line = style()->itemTextRect(fm, area, flags, isEnabled(), t);
     QRect ink = line;
     if (!t.contains(QLatin1Char('\n')) && !wordWrap())
         ink = fm.tightBoundingRect(t).translated(line.left(), line.top() + fm.ascent());
     inkText_ = t;
-    inkContents_ = contents;
+    inkArea_ = area;
     inkAlignment_ = alignment();
     inkRect_ = ink.adjusted(-2, -2, 2, 2);
     inkValid_ = true;
@@ -116,17 +156,35 @@ void TextLabel::paintEvent(QPaintEvent* event)
     const QString t = text();
     const bool plain = textFormat() == Qt::PlainText ||
                        (textFormat() == Qt::AutoText && !Qt::mightBeRichText(t));
-    if (plain && !t.isEmpty() && frameShape() == QFrame::NoFrame && margin() == 0 && indent() <= 0 &&
-        !t.contains(QLatin1Char('\n')) && !wordWrap()) {
+    if (!plain || frameShape() != QFrame::NoFrame || margin() != 0 || indent() > 0 ||
+        t.contains(QLatin1Char('\n')) || wordWrap()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    if (!t.isEmpty()) {
         // The rows of the text line, from the font alone; its ink (which
         // takes laying the text out) only where a repaint meets them in part.
         const QRect line = lineRect();
         const QRegion& region = event->region();
         if (!region.intersects(line.adjusted(-2, -2, 2, 2))) return;
-        if (!region.boundingRect().contains(line & contentsRect()) && !region.intersects(inkRect()))
-            return;
+        if (!region.boundingRect().contains(line & textArea()) && !region.intersects(inkRect())) return;
     }
-    QLabel::paintEvent(event);
+    if (!toInk_) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    if (!contentsRect().contains(inkRows(t))) {
+        // Set past setText above (through QLabel): the rows it repainted may
+        // not hold all of it.
+        fitMargins(t, t);
+        update();
+    }
+    // As a plain label draws its text, over the whole label.
+    QPainter painter(this);
+    QStyleOption opt;
+    opt.initFrom(this);
+    style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          opt.palette, isEnabled(), t, foregroundRole());
 }
 
 void TextLabel::changeEvent(QEvent* event)
@@ -134,7 +192,7 @@ void TextLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::EnabledChange) {
         inkValid_ = false;
-        fitMargins();
+        fitMargins(text(), text());
     }
     QLabel::changeEvent(event);
 }
@@ -142,6 +200,6 @@ void TextLabel::changeEvent(QEvent* event)
 void TextLabel::resizeEvent(QResizeEvent* event)
 {
     inkValid_ = false;
-    fitMargins();
+    fitMargins(text(), text());
     QLabel::resizeEvent(event);
 }

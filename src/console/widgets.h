@@ -31,21 +31,28 @@ private:
 };
 
 // A one-line label that draws nothing when a repaint misses its text (the
-// background is its parent's), and that can keep its own text changes to the
-// band of its text line, so that a control it overlaps is not repainted.
+// background is its parent's). A label that changes on every frame can also
+// keep its text changes to the rows its text leaves ink on, so that a
+// control it overlaps is not repainted.
 class TextLabel : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
-    // A text change repaints the rows of the text line only: equal top and
-    // bottom contents margins take the rows above and below it out of the
-    // contents rectangle, which leaves the text exactly where it was drawn.
-    void keepRepaintsToTextLine();
+    // From now on a text change repaints the rows the old and the new text
+    // leave ink on (taken from the font, for texts of digits, capitals and
+    // blanks; the whole line for any other text). The text stays exactly where
+    // a plain label draws it.
+    void keepRepaintsToInk();
+    // Sets the text (as QLabel::setText), first narrowing or widening the
+    // rows it repaints.
+    void setText(const QString& text);
     // Where the text leaves ink, with a margin for antialiasing, in the
     // label's coordinates.
     QRect inkRect() const;
-    // The rows of a one-line text, across the contents.
+    // The rows of a one-line text, across the label's text area.
     QRect lineRect() const;
+    // The rows a text leaves ink on (see keepRepaintsToInk).
+    QRect inkRows(const QString& text) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,11 +60,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitMargins();
-    bool toTextLine_ = false;
+    // Where the text is laid out: the contents, or with keepRepaintsToInk the
+    // whole label (its contents are the rows that repaint).
+    QRect textArea() const;
+    void fitMargins(const QString& before, const QString& after);
+    bool toInk_ = false;
     mutable QString inkText_;
     mutable QRect inkRect_;
-    mutable QRect inkContents_;
+    mutable QRect inkArea_;
     mutable Qt::Alignment inkAlignment_;
     mutable bool inkValid_ = false;
 };

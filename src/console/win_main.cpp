@@ -46,7 +46,7 @@ void setTextColour(QWidget* w, QColor c)
     w->setPalette(p);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
+TextLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -244,8 +244,7 @@ void WinMain::createControls()
                        QColor(60, 0, 65), 12);
     // The lines that change on every frame of a fade repaint their text's
     // rows only, not the controls they overlap.
-    for (QLabel* l : {lblOutput, lblUSB, lblFadeTime, lblFollowTime})
-        static_cast<TextLabel*>(l)->keepRepaintsToTextLine();
+    for (TextLabel* l : {lblOutput, lblUSB, lblFadeTime, lblFollowTime}) l->keepRepaintsToInk();
     lblCommand = makeLabel(ground, "lblCommand", 8, 295, 745, 17, QStringLiteral("command line"),
                            Qt::white, 11);
     lblLastCmd = makeLabel(ground, "lblLastCmd", 8, 310, 757, 17, QStringLiteral("last command"),

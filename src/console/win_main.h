@@ -68,12 +68,12 @@ public:
     QPushButton* pbBack = nullptr;
     QPushButton* pbStop = nullptr;
     QLabel* lblFollow = nullptr;
-    QLabel* lblFollowTime = nullptr;
-    QLabel* lblFadeTime = nullptr;
+    TextLabel* lblFollowTime = nullptr;
+    TextLabel* lblFadeTime = nullptr;
     QPushButton* pbGo = nullptr;
     QLabel* lblCurrCue = nullptr;
-    QLabel* lblOutput = nullptr;
-    QLabel* lblUSB = nullptr;
+    TextLabel* lblOutput = nullptr;
+    TextLabel* lblUSB = nullptr;
     QLabel* lblCommand = nullptr;
     QLabel* lblLastCmd = nullptr;
     LabelCanvas* Canvas1 = nullptr;

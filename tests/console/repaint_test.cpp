@@ -66,7 +66,14 @@ TEST_F(Repaint, AFadeShowsWhatAFullRepaintShows)
     ASSERT_EQ(shown(win()), repainted(win()));
 
     win()->doGo();
-    for (int t = 1; t <= 65; ++t) {
+    tick();
+    // The output lines repaint rows that do not reach the level numbers
+    // beneath them.
+    for (QLabel* line : {static_cast<QLabel*>(win()->lblOutput), static_cast<QLabel*>(win()->lblUSB)})
+        for (QLabel* level : win()->SliderLabel1)
+            EXPECT_FALSE(line->contentsRect().translated(line->pos()).intersects(level->geometry()))
+                << line->objectName().toStdString() << " over " << level->objectName().toStdString();
+    for (int t = 2; t <= 65; ++t) {
         tick();
         paintPending(win());
         // Every tick moves the crossfader and rewrites both output lines;
@@ -145,7 +152,7 @@ TEST(TextLabelLine, TextStaysWhereAPlainLabelDrawsIt)
             l->setFont(fw::SystemFont(c.size));
             l->setAlignment(c.align);
         }
-        line.keepRepaintsToTextLine();
+        line.keepRepaintsToInk();
         EXPECT_LT(line.contentsRect().height(), c.height);
         EXPECT_EQ(line.grab().toImage(), plain.grab().toImage());
         // A smaller font (as where a text must fit) keeps it so.
