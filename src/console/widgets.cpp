@@ -86,7 +86,7 @@ QRect TextLabel::textArea() const { return toInk_ ? rect() : contentsRect(); }
 QRect TextLabel::lineRect() const
 {
     const QRect area = textArea();
-    const int h = QFontMetrics(font()).height();
+    const int h = fontMetrics().height();
     QRect line(area.left(), area.top() + (area.height() - h) / 2, area.width(), h);
     if (alignment() & Qt::AlignTop) line.moveTop(area.top());
     else if (alignment() & Qt::AlignBottom) line.moveBottom(area.bottom());
@@ -96,22 +96,23 @@ QRect TextLabel::lineRect() const
 QRect TextLabel::inkRows(const QString& t) const
 {
     const QRect area = textArea();
-    const QFontMetricsF fm(font());
-    // A line is centred on the area; its glyphs stand on the whole pixel
-    // row nearest to the baseline.
-    qreal top = area.top() + (area.height() - fm.height()) / 2;
-    if (alignment() & Qt::AlignTop) top = area.top();
-    else if (alignment() & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
-    const int baseline = qRound(top + fm.ascent());
-    QRect rows;
-    if (capitalsOnly(t)) {
+    if (!rowsValid_ || rowsArea_ != area || rowsAlignment_ != alignment()) {
+        const QFontMetricsF fm(font());
+        // A line is centred on the area; its glyphs stand on the whole pixel
+        // row nearest to the baseline.
+        qreal top = area.top() + (area.height() - fm.height()) / 2;
+        if (alignment() & Qt::AlignTop) top = area.top();
+        else if (alignment() & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
+        const int baseline = qRound(top + fm.ascent());
         const QRect ink = QFontMetrics(font()).tightBoundingRect(kCapitals);
-        rows = QRect(area.left(), baseline + ink.top(), area.width(), ink.height());
-    } else {
-        rows = QRect(area.left(), static_cast<int>(std::floor(top)) - 1, area.width(),
-                     static_cast<int>(std::ceil(fm.height())) + 2);
+        capitalRows_ = QRect(area.left(), baseline + ink.top(), area.width(), ink.height()) & rect();
+        lineRows_ = QRect(area.left(), static_cast<int>(std::floor(top)) - 1, area.width(),
+                          static_cast<int>(std::ceil(fm.height())) + 2) & rect();
+        rowsArea_ = area;
+        rowsAlignment_ = alignment();
+        rowsValid_ = true;
     }
-    return rows & rect();
+    return capitalsOnly(t) ? capitalRows_ : lineRows_;
 }
 
 void TextLabel::fitMargins(const QString& before, const QString& after)
@@ -122,6 +123,32 @@ void TextLabel::fitMargins(const QString& before, const QString& after)
     if (contentsMargins() == m) return;
     setContentsMargins(m);
     inkValid_ = false;
+}
+
+QString TextLabel::visiblePart(const QString& t) const
+{
+    if (!(alignment() & Qt::AlignLeft) || layoutDirection() != Qt::LeftToRight || !capitalsOnly(t)) return t;
+    if (advanceFont_ != font() || advance_.isEmpty()) {
+        const QFontMetricsF fm(font());
+        advance_.fill(0, 128);
+        qreal widest = 0;
+        for (const QChar c : kCapitals + QStringLiteral(" ")) {
+            advance_[c.unicode()] = fm.horizontalAdvance(c);
+            widest = std::max(widest, advance_[c.unicode()]);
+        }
+        advance_[u'\r'] = fm.horizontalAdvance(QLatin1Char(' '));
+        widestAdvance_ = widest;
+        advanceFont_ = font();
+    }
+    // Up to where the characters so far reach two of the widest past the
+    // right edge, and two characters more.
+    const qreal edge = width() + 2 * widestAdvance_;
+    qreal x = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        x += advance_[t[i].unicode()];
+        if (x > edge) return i + 3 < t.size() ? t.left(i + 3) : t;
+    }
+    return t;
 }
 
 void TextLabel::setText(const QString& t)
@@ -167,7 +194,9 @@ void TextLabel::paintEvent(QPaintEvent* event)
         const QRect line = lineRect();
         const QRegion& region = event->region();
         if (!region.intersects(line.adjusted(-2, -2, 2, 2))) return;
-        if (!region.boundingRect().contains(line & textArea()) && !region.intersects(inkRect())) return;
+        // (With keepRepaintsToInk the contents are the rows the ink is on.)
+        const QRect whole = toInk_ ? contentsRect() : line & textArea();
+        if (!region.boundingRect().contains(whole) && !region.intersects(inkRect())) return;
     }
     if (!toInk_) {
         QLabel::paintEvent(event);
@@ -179,12 +208,14 @@ void TextLabel::paintEvent(QPaintEvent* event)
         fitMargins(t, t);
         update();
     }
-    // As a plain label draws its text, over the whole label.
+    // As a plain label draws its text, over the whole label. A left-aligned
+    // line longer than the label is drawn up to a few characters past its
+    // right edge: the rest would only be clipped away.
     QPainter painter(this);
     QStyleOption opt;
     opt.initFrom(this);
     style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
-                          opt.palette, isEnabled(), t, foregroundRole());
+                          opt.palette, isEnabled(), visiblePart(t), foregroundRole());
 }
 
 void TextLabel::changeEvent(QEvent* event)
@@ -192,6 +223,7 @@ void TextLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::EnabledChange) {
         inkValid_ = false;
+        rowsValid_ = false;
         fitMargins(text(), text());
     }
     QLabel::changeEvent(event);
@@ -200,6 +232,7 @@ void TextLabel::changeEvent(QEvent* event)
 void TextLabel::resizeEvent(QResizeEvent* event)
 {
     inkValid_ = false;
+    rowsValid_ = false;
     fitMargins(text(), text());
     QLabel::resizeEvent(event);
 }

@@ -64,10 +64,22 @@ private:
     // whole label (its contents are the rows that repaint).
     QRect textArea() const;
     void fitMargins(const QString& before, const QString& after);
+    // The part of a text that can show in the label (all of it, but for a
+    // left-aligned line of capitals longer than the label).
+    QString visiblePart(const QString& text) const;
+    mutable QList<qreal> advance_;
+    mutable qreal widestAdvance_ = 0;
+    mutable QFont advanceFont_;
     bool toInk_ = false;
     mutable QString inkText_;
     mutable QRect inkRect_;
     mutable QRect inkArea_;
     mutable Qt::Alignment inkAlignment_;
     mutable bool inkValid_ = false;
+    // inkRows for the area, alignment and font as they stand.
+    mutable QRect capitalRows_;
+    mutable QRect lineRows_;
+    mutable QRect rowsArea_;
+    mutable Qt::Alignment rowsAlignment_;
+    mutable bool rowsValid_ = false;
 };

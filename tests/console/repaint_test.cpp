@@ -136,6 +136,10 @@ TEST(TextLabelLine, TextStaysWhereAPlainLabelDrawsIt)
         const char* text;
     } cases[] = {
         {12, 379, 20, Qt::AlignLeft | Qt::AlignVCenter, " 0 0 0 171 196 227 5 28 56 89 110 135 166 201"},
+        // Longer than the label: the part past its edge is not drawn.
+        {12, 379, 20, Qt::AlignLeft | Qt::AlignVCenter,
+         " 0 0 0 0 0 0 171 196 227 5 28 56 89 110 135 166 201 224 252 28 48 74 105 140 255 255 255"},
+        {12, 302, 20, Qt::AlignLeft | Qt::AlignVCenter, "W 0 0 0 0 0 0 0 AB C4 E3 5 1C 38 59 6E 87 A6 C9 E0 FC 1C 30 4A 69 8C \r"},
         {12, 302, 20, Qt::AlignLeft | Qt::AlignVCenter, "W 0 0 0 AB C4 E3 5 1C \r"},
         {14, 50, 21, Qt::AlignRight | Qt::AlignVCenter, "1.9"},
         {0, 25, 20, Qt::AlignRight | Qt::AlignVCenter, "0.5"},
