@@ -18,6 +18,10 @@ Before Go it measures the idle console the same way.
 
   bench/playback.py [--build DIR] [--seconds N] [--idle N] [--fade S]
   bench/playback.py --minutes N      # soak: a line every 30 s
+  bench/playback.py --wrap "valgrind --tool=callgrind --instr-atstart=no"   # profile
+
+Context switches are counted per thread from /proc (voluntary and not); a
+thread that ends between two polls (every 0.2 s) loses its last counts.
 
 The build folder defaults to build/ beside bench/ (./run.sh builds it).
 """
@@ -460,7 +464,6 @@ def soak(args, watch, log, fades, t_go):
     print("%8s %9s %9s %8s %9s %8s %10s" % ("minute", "frames/s", "gap ms", "CPU %", "us/frame", "sw/s", "RSS MiB"))
     first_minute_rss = None
     min_fps = float("inf")
-    t0 = time.monotonic()
     while time.monotonic() < end:
         watch.start()
         t_start = time.monotonic()
@@ -484,7 +487,6 @@ def soak(args, watch, log, fades, t_go):
     if first_minute_rss is not None:
         print("resident memory growth after the first minute: %.2f MiB" % ((watch.rss_kib() - first_minute_rss) / 1024))
     print("fades since Go: %d whole, %d with lost or repeated frames" % (whole, broken))
-    del t0
 
 
 if __name__ == "__main__":
