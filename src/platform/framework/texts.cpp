@@ -131,7 +131,7 @@ int Label::flags() const
 void Label::fit()
 {
     const QString& t = text();
-    const QSize box = contentsRect().size();
+    const QSize box = textBox().size();
     const int f = flags();
     if (!dirty_ && box == fittedBox_ && f == fittedFlags_ &&
         (t.isSharedWith(fittedText_) || t == fittedText_))
@@ -147,6 +147,12 @@ void Label::fit()
         setFont(r.font);
         applying_ = false;
     }
+}
+
+void Label::setText(const QString& text)
+{
+    if (text != QLabel::text()) textChanging(text);
+    QLabel::setText(text);
 }
 
 QString Label::shownText()
@@ -177,7 +183,7 @@ void Label::paintEvent(QPaintEvent*)
     drawFrame(&p);
     const int align = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
                       (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    style()->drawItemText(&p, contentsRect(), align, palette(), isEnabled(), shown_, foregroundRole());
+    style()->drawItemText(&p, textBox(), align, palette(), isEnabled(), shown_, foregroundRole());
 }
 
 QSize Label::sizeHint() const
