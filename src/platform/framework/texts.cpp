@@ -47,6 +47,11 @@ int pixelsOf(const QFont& f)
 }
 } // namespace
 
+QFont SmallestFont(const QFont& base)
+{
+    return sized(base, std::min(pixelsOf(base), kSmallestLegiblePixels), true);
+}
+
 bool TextFits(const QFont& font, const QString& text, const QSize& box, int flags)
 {
     const QFontMetrics m(font);
@@ -72,7 +77,7 @@ TextFit FitText(const QFont& base, const QString& text, const QSize& box, int fl
 {
     if (text.isEmpty() || TextFits(base, text, box, flags)) return {base, text, true};
     const int top = pixelsOf(base);
-    const QFont smallest = sized(base, std::min(top, kSmallestLegiblePixels), true);
+    const QFont smallest = SmallestFont(base);
     // A text that not even the smallest narrow font holds (a long output
     // line) needs no search: it is cut at its end.
     if (!TextFits(smallest, text, box, flags)) {
@@ -140,7 +145,10 @@ void Label::fit()
     fittedText_ = t;
     fittedBox_ = box;
     fittedFlags_ = f;
-    const TextFit r = FitText(base_, ShownPrefix(t), box, f);
+    const QString prefix = ShownPrefix(t);
+    TextFit r;
+    if (auto quick = prefix.isEmpty() ? std::nullopt : fitWithoutLayout(base_, prefix, box, f)) r = *quick;
+    else r = FitText(base_, prefix, box, f);
     shown_ = r.text;
     if (!(r.font == font())) {
         applying_ = true;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+#include <optional>
+
 class QAbstractButton;
 class QCoreApplication;
 
@@ -34,6 +36,10 @@ struct TextFit {
 // taken and a single-line text is cut at its end ("…"). `flags` are the
 // alignment and Qt::TextWordWrap of the control.
 TextFit FitText(const QFont& base, const QString& text, const QSize& box, int flags);
+
+// The font FitText falls back to when no size holds a text: the smallest
+// legible size, narrow.
+QFont SmallestFont(const QFont& base);
 
 // Whether a text fits a box in a font (several lines when it holds line
 // breaks or `flags` asks for word wrap).
@@ -79,6 +85,15 @@ protected:
     // The box a text is fitted to and drawn in: the contents (a label that
     // keeps its repaints to fewer rows than it draws in says otherwise).
     virtual QRect textBox() const { return contentsRect(); }
+    // The fit FitText would give, when a label can tell it without laying
+    // the text out (it knows its alphabet's advances); nothing sends the fit
+    // to FitText.
+    virtual std::optional<TextFit> fitWithoutLayout(const QFont& base, const QString& text, const QSize& box,
+                                                    int flags) const
+    {
+        (void)base; (void)text; (void)box; (void)flags;
+        return std::nullopt;
+    }
     // The shown text as last fitted (see shownText), without fitting.
     const QString& fittedShown() const { return shown_; }
 

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QStyle>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 FaderSlider::FaderSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
 
@@ -63,7 +67,7 @@ void FaderSlider::paintEvent(QPaintEvent* event)
 namespace {
 // Characters whose ink stays between the baseline and the capital height:
 // those of numbers, times and the output lines.
-const QString kCapitals = QStringLiteral("0123456789ABCDEFW.:-+");
+const QString kCapitals = QStringLiteral(u"0123456789ABCDEFW.:-+\u2026");
 
 bool capitalsOnly(const QString& t)
 {
@@ -135,6 +139,7 @@ QString TextLabel::visiblePart(const QString& t) const
         advance_.fill(0, 128);
         qreal widest = 0;
         for (const QChar c : kCapitals + QStringLiteral(" ")) {
+            if (c.unicode() >= 128) continue; // the ellipsis ends a text: it never counts
             advance_[c.unicode()] = fm.horizontalAdvance(c);
             widest = std::max(widest, advance_[c.unicode()]);
         }
@@ -147,7 +152,8 @@ QString TextLabel::visiblePart(const QString& t) const
     const qreal edge = width() + 2 * widestAdvance_;
     qreal x = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        x += advance_[t[i].unicode()];
+        const char16_t c = t[i].unicode();
+        x += c < 128 ? advance_[c] : widestAdvance_;
         if (x > edge) return i + 3 < t.size() ? t.left(i + 3) : t;
     }
     return t;
@@ -218,6 +224,146 @@ void TextLabel::paintEvent(QPaintEvent* event)
     opt.initFrom(this);
     style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
                           opt.palette, isEnabled(), part, foregroundRole());
+}
+
+// The glyphs of the alphabet (kCapitals and the blank) in one font. A line
+// is drawn with a carriage return as a blank, as the text layout does.
+struct TextLabel::Glyphs {
+    static constexpr int kSize = 23;
+    QFont font;
+    QRawFont raw;
+    quint32 glyph[kSize] = {};
+    qreal advance[kSize] = {};
+    qreal kern[kSize][kSize] = {};  // what the layout adds between two characters
+    QRect capitalInk;               // the ink of every character of the alphabet
+    bool valid = false;
+};
+
+namespace {
+// The character's place in the alphabet (kCapitals, then the blank).
+int letter(QChar c)
+{
+    if (c == QLatin1Char(' ') || c == QLatin1Char('\r')) return static_cast<int>(kCapitals.size());
+    return static_cast<int>(kCapitals.indexOf(c));
+}
+} // namespace
+
+const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
+{
+    
+    // Kept to the end of the process: a raw font must not outlive the
+    // application, so the tables are never destroyed.
+    static auto* const tables = new std::vector<std::unique_ptr<Glyphs>>;
+    for (const auto& t : *tables)
+        if (t->font == font && t->font.resolveMask() == font.resolveMask()) return t->valid ? t.get() : nullptr;
+    auto table = std::make_unique<Glyphs>();
+    Glyphs& g = *table;
+    g.font = font;
+    tables->push_back(std::move(table));
+    g.raw = QRawFont::fromFont(font);
+    const QString alphabet = kCapitals + QStringLiteral(" ");
+    const QList<quint32> ids = g.raw.glyphIndexesForString(alphabet);
+    if (!g.raw.isValid() || ids.size() != alphabet.size() || ids.contains(0u)) return nullptr;
+    const QFontMetricsF fm(font);
+    for (int i = 0; i < Glyphs::kSize; ++i) {
+        g.glyph[i] = ids[i];
+        g.advance[i] = fm.horizontalAdvance(alphabet[i]);
+    }
+    for (int i = 0; i < Glyphs::kSize; ++i)
+        for (int j = 0; j < Glyphs::kSize; ++j)
+            g.kern[i][j] = fm.horizontalAdvance(QString(alphabet[i]) + alphabet[j]) - g.advance[i] - g.advance[j];
+    g.capitalInk = QFontMetrics(font).tightBoundingRect(kCapitals);
+    g.valid = true;
+    return &g;
+}
+
+qreal TextLabel::runWidth(const Glyphs& g, const QString& t)
+{
+    qreal x = 0;
+    int before = -1;
+    for (const QChar ch : t) {
+        const int c = letter(ch);
+        if (before >= 0) x += g.kern[before][c];
+        x += g.advance[c];
+        before = c;
+    }
+    return x;
+}
+
+std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const QString& t, const QSize& box,
+                                                        int flags) const
+{
+    if ((flags & Qt::TextWordWrap) || !capitalsOnly(t)) return std::nullopt;
+    const Glyphs* g = glyphsFor(base);
+    if (!g) return std::nullopt;
+    // A pixel to spare for rounding either way: a text closer to the edge
+    // is measured.
+    const qreal width = runWidth(*g, t);
+    if (std::ceil(width) + 1 <= box.width()) {
+        const QFontMetrics m(base);
+        double top = 0;
+        if (flags & Qt::AlignBottom) top = box.height() - m.height();
+        else if (flags & Qt::AlignVCenter) top = (box.height() - m.height()) / 2.0;
+        const double baseline = top + m.ascent();
+        if (baseline + g->capitalInk.top() >= 0 && baseline + g->capitalInk.bottom() + 1 <= box.height())
+            return fw::TextFit{base, t, true};
+        return std::nullopt;
+    }
+    const QFont smallest = fw::SmallestFont(base);
+    const Glyphs* s = glyphsFor(smallest);
+    if (!s || runWidth(*s, t) <= box.width() + 1) return std::nullopt;
+    // Cut as the text layout cuts a line at its right end: the characters
+    // up to the one that reaches the room left beside the ellipsis.
+    const int ellipsis = letter(QChar(0x2026));
+    const qreal room = box.width() - s->advance[ellipsis];
+    qreal reached = 0;
+    qsizetype keep = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        keep = i;
+        const int c = letter(t[i]);
+        reached += s->advance[c] + (i + 1 < t.size() ? s->kern[c][letter(t[i + 1])] : 0);
+        if (i + 1 >= t.size() || reached >= room) break;
+    }
+    return fw::TextFit{smallest, t.left(keep) + QChar(0x2026), false};
+}
+
+bool TextLabel::drawGlyphs(QPainter& painter, const QString& t)
+{
+    if (layoutDirection() != Qt::LeftToRight || t.isEmpty() || !capitalsOnly(t)) return false;
+    const Glyphs* found = glyphsFor(font());
+    if (!found) return false;
+    const Glyphs& g = *found;
+    QList<quint32> ids;
+    QList<QPointF> at;
+    ids.reserve(t.size());
+    at.reserve(t.size());
+    qreal x = 0;
+    int before = -1;
+    for (const QChar ch : t) {
+        const int c = letter(ch);
+        if (before >= 0) x += g.kern[before][c];
+        ids.append(g.glyph[c]);
+        at.append(QPointF(x, 0));
+        x += g.advance[c];
+        before = c;
+    }
+    // Placed as the text layout places a line in the label's area.
+    const QRectF area = rect();
+    const QFontMetricsF fm(g.font);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    qreal left = area.left();
+    if (align & Qt::AlignRight) left = area.right() + 1 - x;
+    else if (align & Qt::AlignHCenter) left = area.left() + (area.width() - x) / 2;
+    qreal top = area.top() + (area.height() - fm.height()) / 2;
+    if (align & Qt::AlignTop) top = area.top();
+    else if (align & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
+    QGlyphRun run;
+    run.setRawFont(g.raw);
+    run.setGlyphIndexes(ids);
+    run.setPositions(at);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawGlyphRun(QPointF(left, top + fm.ascent()), run);
+    return true;
 }
 
 void TextLabel::changeEvent(QEvent* event)

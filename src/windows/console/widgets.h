@@ -60,6 +60,10 @@ protected:
     // Narrows or widens the rows a text change repaints (fw::Label::setText).
     void textChanging(const QString& next) override;
     QRect textBox() const override { return textArea(); }
+    // A line of the alphabet that fits in the base font, or that not even
+    // the smallest font holds (cut at its end as FitText cuts it).
+    std::optional<fw::TextFit> fitWithoutLayout(const QFont& base, const QString& text, const QSize& box,
+                                                int flags) const override;
 
 private:
     // Where the text is laid out: the contents, or with keepRepaintsToInk the
@@ -69,6 +73,16 @@ private:
     // The part of a text that can show in the label (all of it, but for a
     // left-aligned line of capitals longer than the label).
     QString visiblePart(const QString& text) const;
+    // Draws a one-line text of digits, capitals and blanks from glyphs and
+    // advances (and pair kerning) taken once per font, where the text layout
+    // would put them, without laying the text out; false for any other text.
+    bool drawGlyphs(QPainter& painter, const QString& text);
+    struct Glyphs;
+    // The glyph table of a font, shared by the labels drawn in it (built
+    // once per font); null when the font lacks a character of the alphabet.
+    static const Glyphs* glyphsFor(const QFont& font);
+    // The advance of a text of the alphabet, kerning included.
+    static qreal runWidth(const Glyphs& g, const QString& text);
     mutable QList<qreal> advance_;
     mutable qreal widestAdvance_ = 0;
     mutable QFont advanceFont_;
