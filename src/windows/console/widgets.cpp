@@ -294,24 +294,44 @@ std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const 
                                                         int flags) const
 {
     if ((flags & Qt::TextWordWrap) || !capitalsOnly(t)) return std::nullopt;
-    const Glyphs* g = glyphsFor(base);
-    if (!g) return std::nullopt;
-    // A pixel to spare for rounding either way: a text closer to the edge
-    // is measured.
-    const qreal width = runWidth(*g, t);
-    if (std::ceil(width) + 1 <= box.width()) {
-        const QFontMetrics m(base);
+    // Whether the line fits in a font: 1 yes, 0 no, -1 too close to tell
+    // (a pixel to spare for rounding either way), -2 no glyph table.
+    const auto fits = [&](const QFont& f) {
+        const Glyphs* g = glyphsFor(f);
+        if (!g) return -2;
+        const qreal width = runWidth(*g, t);
+        if (width > box.width() + 1) return 0;
+        if (std::ceil(width) + 1 > box.width()) return -1;
+        const QFontMetrics m(f);
         double top = 0;
         if (flags & Qt::AlignBottom) top = box.height() - m.height();
         else if (flags & Qt::AlignVCenter) top = (box.height() - m.height()) / 2.0;
         const double baseline = top + m.ascent();
-        if (baseline + g->capitalInk.top() >= 0 && baseline + g->capitalInk.bottom() + 1 <= box.height())
-            return fw::TextFit{base, t, true};
-        return std::nullopt;
-    }
+        return baseline + g->capitalInk.top() >= 0 && baseline + g->capitalInk.bottom() + 1 <= box.height() ? 1 : -1;
+    };
+    // The same search as FitText's.
+    const int b = fits(base);
+    if (b == 1) return fw::TextFit{base, t, true};
+    if (b != 0) return std::nullopt;
     const QFont smallest = fw::SmallestFont(base);
+    const int least = fits(smallest);
+    if (least == 1) {
+        const int top = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+        for (int px = top; px > fw::kSmallestLegiblePixels; --px) {
+            for (bool narrow : {false, true}) {
+                if (px == top && !narrow) continue;
+                QFont f = base;
+                f.setPixelSize(px);
+                if (narrow) f.setStretch(QFont::Condensed);
+                const int r = fits(f);
+                if (r == 1) return fw::TextFit{f, t, true};
+                if (r != 0) return std::nullopt;
+            }
+        }
+        return fw::TextFit{smallest, t, true};
+    }
+    if (least != 0) return std::nullopt;
     const Glyphs* s = glyphsFor(smallest);
-    if (!s || runWidth(*s, t) <= box.width() + 1) return std::nullopt;
     // Cut as the text layout cuts a line at its right end: the characters
     // up to the one that reaches the room left beside the ellipsis.
     const int ellipsis = letter(QChar(0x2026));
