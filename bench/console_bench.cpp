@@ -4,6 +4,9 @@
 #include "console/menubar.h"
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
+#include "model/coremidi_module.h"
+#include "model/midi_state.h"
+#include "model/module1.h"
 #include "platform/framework/dialogs.h"
 #include "platform/framework/listbox.h"
 #include "platform/framework/ticks.h"
@@ -14,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <vector>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -38,17 +44,49 @@ void patchAddresses(int top)
     }
 }
 
+// Frames (carriage returns) the line's other side has read.
+std::atomic<long> framesReceived{0};
+
+// Waits (untimed) until the other side has read `count` frames, so that the
+// next frame finds the line free and is written, not left waiting behind
+// the last one (where a newer frame would only replace it).
+bool waitForFrames(long count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (framesReceived.load() < count) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents();
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 void BM_OutputFrame(benchmark::State& state)
 {
     patchAddresses(static_cast<int>(state.range(0)));
+    const bool open = WinMain::instance()->Serial1->IsOpen();
+    if (open) waitForFrames(framesReceived.load() + 1); // the patch's channel count
+    const long first = framesReceived.load();
+    long expected = first;
     int level = 0;
     for (auto _ : state) {
         Module1::chanLevel[1] = level;
         level = (level + 1) % 101;
         Module1::updateLevels();
+        if (open) {
+            state.PauseTiming();
+            if (!waitForFrames(++expected)) state.SkipWithError("a frame did not reach the line");
+            state.ResumeTiming();
+        }
     }
+    // 1 when every timed frame was a real write.
+    if (open)
+        state.counters["writes_per_frame"] =
+            static_cast<double>(framesReceived.load() - first) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_OutputFrame)->Arg(24)->Arg(512);
+// Wall time: the process clock would also count the thread that reads the
+// line.
+BENCHMARK(BM_OutputFrame)->Arg(24)->Arg(512)->UseRealTime();
 
 // The same with the port closed: the console's own work, without the
 // kernel's write.
@@ -81,6 +119,89 @@ void BM_FadeTick(benchmark::State& state)
     w->Timer1->stop();
 }
 BENCHMARK(BM_FadeTick);
+
+// One tick of a fade as the operator sees it: the console window is shown,
+// and the tick's repaint (output lines, fade time, crossfader) is painted
+// into the window's backing store.
+void BM_FadeTickShown(benchmark::State& state)
+{
+    patchAddresses(24);
+    WinMain* w = WinMain::instance();
+    for (int i = 0; i < 24; ++i) Module1::faderLabel[static_cast<size_t>(i)] = QStringLiteral("Wash %1").arg(i + 1);
+    for (int i = 1; i <= 24; ++i) Module1::blindLevel[i] = 100;
+    w->show();
+    w->drawLabels();
+    QCoreApplication::processEvents();
+    w->lblFadeTime->setText(QStringLiteral("2"));
+    w->doGo();
+    // Qt paints a window on its update request, which it delivers a few
+    // milliseconds after the first change; here it is sent at once.
+    const auto paint = [w] {
+        QCoreApplication::processEvents();
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(w, &request);
+    };
+    for (auto _ : state) {
+        ++clockNow;
+        w->Timer1_Action();
+        paint();
+        if (!w->Timer1->isActive()) {
+            state.PauseTiming();
+            w->slXfader->setValue(255);
+            w->lblFadeTime->setText(QStringLiteral("2"));
+            w->doGo();
+            paint();
+            state.ResumeTiming();
+        }
+    }
+    w->Timer1->stop();
+    w->hide();
+    for (auto& l : Module1::faderLabel) l.clear();
+}
+BENCHMARK(BM_FadeTickShown);
+
+// MIDI framing and the map lookup, per message: a queue of note-ons,
+// controllers and program changes, half of them mapped (at value 0, so the
+// mapped trigger actions look up but do not fire), half not.
+void BM_MIDIFramingAndLookup(benchmark::State& state)
+{
+    using namespace CoreMIDImodule_2_1;
+    Module1::MIDIdict.clear();
+    for (int k = 0; k < 58; ++k)
+        Module1::MIDIdict.insert(QStringLiteral("90 %1").arg(k, 2, 16, QLatin1Char('0')).toUpper(), QVariant(k % 12));
+    std::vector<std::uint8_t> bytes;
+    int messages = 0;
+    for (int m = 0; m < 256; ++m, ++messages) {
+        switch (m % 4) {
+        case 0: bytes.insert(bytes.end(), {0x90, static_cast<std::uint8_t>(m % 58), 0}); break;  // mapped
+        case 1: bytes.insert(bytes.end(), {0x91, static_cast<std::uint8_t>(m % 100), 64}); break; // not mapped
+        case 2: bytes.insert(bytes.end(), {0x90, static_cast<std::uint8_t>((m + 7) % 58), 0}); break;
+        default: bytes.insert(bytes.end(), {0xC3, static_cast<std::uint8_t>(m % 128)}); break;    // not mapped
+        }
+    }
+    InputQueue& queue = MIDIEvent[0];
+    queue.front.store(0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) queue.bytes[i].store(bytes[i]);
+    queue.back.store(static_cast<std::uint32_t>(bytes.size()));
+    const int n = static_cast<int>(bytes.size());
+    for (auto _ : state) {
+        int framed = 0;
+        for (int start = 1; start <= n;) {
+            QString text;
+            const int used = MIDI::frameMessage(start, n - start + 1, &text);
+            if (used == 0) break;
+            start += used;
+            if (!text.isEmpty()) benchmark::DoNotOptimize(MIDI::mapValue(text.left(5)));
+            ++framed;
+        }
+        benchmark::DoNotOptimize(framed);
+    }
+    queue.back.store(0);
+    Module1::MIDIdict.clear();
+    state.counters["per_message"] = benchmark::Counter(messages, benchmark::Counter::kIsIterationInvariantRate |
+                                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MIDIFramingAndLookup);
 
 void BM_FillAndSortCueList(benchmark::State& state)
 {
@@ -150,8 +271,9 @@ int main(int argc, char** argv)
     std::atomic<bool> done{false};
     std::thread drain([&] {
         char buf[65536];
-        while (!done && read(master, buf, sizeof buf) > 0) {
-        }
+        ssize_t n;
+        while (!done && (n = read(master, buf, sizeof buf)) > 0)
+            framesReceived += std::count(buf, buf + n, '\r');
     });
     // Settings of its own: port 0 (the line above) and no stored show; every
     // message box is answered at once.

@@ -2,7 +2,8 @@
 # Sourced, not run.
 
 TARVELIN_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
-    libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2)
+    libgl-dev libgtest-dev libgmock-dev libbenchmark-dev libjack-jackd2-dev jackd2
+    xvfb xdotool)
 
 tarvelin_install_packages() {
     local missing=()

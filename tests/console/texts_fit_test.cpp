@@ -75,8 +75,9 @@ protected:
             auto* own = qobject_cast<fw::Label*>(l);
             ASSERT_NE(own, nullptr) << "every label shows its text through the fitting label";
             const QString shown = own->shownText();
-            EXPECT_TRUE(inside(l->font(), shown, l->contentsRect(), l->wordWrap(), l->alignment()))
-                << shown.toStdString() << " in " << l->contentsRect().width() << "x" << l->contentsRect().height()
+            const QRect box = own->textRect();
+            EXPECT_TRUE(inside(l->font(), shown, box, l->wordWrap(), l->alignment()))
+                << shown.toStdString() << " in " << box.width() << "x" << box.height()
                 << " at " << QFontInfo(l->font()).pixelSize() << " px";
             EXPECT_GE(QFontInfo(l->font()).pixelSize(), 9);
             EXPECT_EQ(shown, l->text()) << "a short text is shown whole";

@@ -18,7 +18,11 @@ void place(QWidget* control, const char* name, const QRect& where, const QFont& 
 Label* MakeLabel(QWidget* parent, const char* name, const QRect& where, const QString& text, const QFont& font,
                  Qt::Alignment alignment)
 {
-    auto* l = new Label(text, parent);
+    return PlaceLabel(new Label(text, parent), name, where, font, alignment);
+}
+
+Label* PlaceLabel(Label* l, const char* name, const QRect& where, const QFont& font, Qt::Alignment alignment)
+{
     place(l, name, where, font);
     l->setAlignment(alignment);
     return l;

@@ -18,6 +18,9 @@ namespace fw {
 // A label: always plain text, its font fitted to its box (see Label).
 Label* MakeLabel(QWidget* parent, const char* name, const QRect& place, const QString& text, const QFont& font,
                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+// The same for a label of a derived type, made by the caller.
+Label* PlaceLabel(Label* label, const char* name, const QRect& place, const QFont& font,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
 // A push button. Return goes to the window's default button, never to the
 // focused one (no auto-default).

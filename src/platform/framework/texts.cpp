@@ -47,6 +47,11 @@ int pixelsOf(const QFont& f)
 }
 } // namespace
 
+QFont SmallestFont(const QFont& base)
+{
+    return sized(base, std::min(pixelsOf(base), kSmallestLegiblePixels), true);
+}
+
 bool TextFits(const QFont& font, const QString& text, const QSize& box, int flags)
 {
     const QFontMetrics m(font);
@@ -72,7 +77,7 @@ TextFit FitText(const QFont& base, const QString& text, const QSize& box, int fl
 {
     if (text.isEmpty() || TextFits(base, text, box, flags)) return {base, text, true};
     const int top = pixelsOf(base);
-    const QFont smallest = sized(base, std::min(top, kSmallestLegiblePixels), true);
+    const QFont smallest = SmallestFont(base);
     // A text that not even the smallest narrow font holds (a long output
     // line) needs no search: it is cut at its end.
     if (!TextFits(smallest, text, box, flags)) {
@@ -131,7 +136,7 @@ int Label::flags() const
 void Label::fit()
 {
     const QString& t = text();
-    const QSize box = contentsRect().size();
+    const QSize box = textBox().size();
     const int f = flags();
     if (!dirty_ && box == fittedBox_ && f == fittedFlags_ &&
         (t.isSharedWith(fittedText_) || t == fittedText_))
@@ -140,13 +145,22 @@ void Label::fit()
     fittedText_ = t;
     fittedBox_ = box;
     fittedFlags_ = f;
-    const TextFit r = FitText(base_, ShownPrefix(t), box, f);
+    const QString prefix = ShownPrefix(t);
+    TextFit r;
+    if (auto quick = prefix.isEmpty() ? std::nullopt : fitWithoutLayout(base_, prefix, box, f)) r = *quick;
+    else r = FitText(base_, prefix, box, f);
     shown_ = r.text;
     if (!(r.font == font())) {
         applying_ = true;
         setFont(r.font);
         applying_ = false;
     }
+}
+
+void Label::setText(const QString& text)
+{
+    if (text != QLabel::text()) textChanging(text);
+    QLabel::setText(text);
 }
 
 QString Label::shownText()
@@ -177,7 +191,7 @@ void Label::paintEvent(QPaintEvent*)
     drawFrame(&p);
     const int align = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
                       (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    style()->drawItemText(&p, contentsRect(), align, palette(), isEnabled(), shown_, foregroundRole());
+    style()->drawItemText(&p, textBox(), align, palette(), isEnabled(), shown_, foregroundRole());
 }
 
 QSize Label::sizeHint() const

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QString>
 
+#include <optional>
+
 class QAbstractButton;
 class QCoreApplication;
 
@@ -35,6 +37,10 @@ struct TextFit {
 // alignment and Qt::TextWordWrap of the control.
 TextFit FitText(const QFont& base, const QString& text, const QSize& box, int flags);
 
+// The font FitText falls back to when no size holds a text: the smallest
+// legible size, narrow.
+QFont SmallestFont(const QFont& base);
+
 // Whether a text fits a box in a font (several lines when it holds line
 // breaks or `flags` asks for word wrap).
 bool TextFits(const QFont& font, const QString& text, const QSize& box, int flags);
@@ -56,10 +62,16 @@ public:
     // The text as the label shows it (bounded, fitted, cut at its end when
     // no legible size holds it). Brings the fit up to date.
     QString shownText();
+    // The box the text is fitted to and drawn in (see textBox).
+    QRect textRect() const { return textBox(); }
     // The font the window asked for; font() is the fitted one.
     QFont baseFont() const { return base_; }
     // Brings the fitted font up to date with text, box and base font.
     void fit();
+    // Sets the text as QLabel::setText does, telling textChanging first. Set
+    // the text through this type (or a derived one): through QLabel the hook
+    // is not called.
+    void setText(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -68,6 +80,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Called by setText before the text changes to `next` (only when it does).
+    virtual void textChanging(const QString& next) { (void)next; }
+    // The box a text is fitted to and drawn in: the contents (a label that
+    // keeps its repaints to fewer rows than it draws in says otherwise).
+    virtual QRect textBox() const { return contentsRect(); }
+    // The fit FitText would give, when a label can tell it without laying
+    // the text out (it knows its alphabet's advances); nothing sends the fit
+    // to FitText.
+    virtual std::optional<TextFit> fitWithoutLayout(const QFont& base, const QString& text, const QSize& box,
+                                                    int flags) const
+    {
+        (void)base; (void)text; (void)box; (void)flags;
+        return std::nullopt;
+    }
+    // The shown text as last fitted (see shownText), without fitting.
+    const QString& fittedShown() const { return shown_; }
 
 private:
     int flags() const;

@@ -2,8 +2,9 @@
 //
 // Qt paints only inside paint events, so the canvas is redrawn from the
 // labels as they stand: drawLabel and eraseLabel ask for a repaint of one
-// label's strip, drawLabels (outside a paint) for a repaint of the canvas,
-// and the paint event draws every label whose strip it covers. A label
+// label's strip, drawLabels (outside a paint) for a repaint of every strip
+// whose label changed since it was last asked, and the paint event draws
+// every label whose strip it covers. A label
 // therefore always shows its current text, never the tail of an older one.
 #include "console/win_main.h"
 #include "platform/framework/texts.h"
@@ -65,7 +66,15 @@ void WinMain::drawLabels()
 {
     if (!Canvas1) return;
     if (!Canvas1->inPaint) {
-        Canvas1->update();
+        // Only a strip whose label changed is repainted: the canvas lies over
+        // the faders, and repainting it repaints every fader beneath.
+        for (int i = 0; i < labelCount(); ++i) {
+            QString& shown = Canvas1->shown[static_cast<size_t>(i)];
+            const QString& label = Module1::faderLabel[static_cast<size_t>(i)];
+            if (shown == label) continue;
+            shown = label;
+            Canvas1->update(strip(this, i));
+        }
         return;
     }
     QPainter p(Canvas1);
@@ -77,6 +86,7 @@ void WinMain::drawLabels()
         const QString& label = Module1::faderLabel[static_cast<size_t>(i)];
         if (label.isEmpty()) continue;
         const QRect s = strip(this, i);
+        if (!Canvas1->paintRegion.intersects(s)) continue;
         p.save();
         // Nothing of a label reaches past its strip, whatever its length.
         p.setClipRect(s);

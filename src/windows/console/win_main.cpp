@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QDesktopServices>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -45,11 +46,11 @@ void setTextColour(QWidget* w, QColor c)
     w->setPalette(p);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
+TextLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = fw::MakeLabel(parent, name, {x, y, w, h}, text, fw::SystemFont(size), align);
+    auto* l = static_cast<TextLabel*>(fw::PlaceLabel(new TextLabel(text, parent), name, {x, y, w, h}, fw::SystemFont(size), align));
     setTextColour(l, colour);
     return l;
 }
@@ -57,7 +58,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
 QSlider* makeSlider(QWidget* parent, const QString& name, int x, int y, int w, int h,
                     int max, int value, int page)
 {
-    auto* s = new QSlider(Qt::Vertical, parent);
+    auto* s = new FaderSlider(Qt::Vertical, parent);
     s->setObjectName(name);
     s->setGeometry(x, y, w, h);
     s->setRange(0, max);
@@ -88,7 +89,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, int x, int y, int w, 
 void ClickLabel::mousePressEvent(QMouseEvent* event)
 {
     if (onMouseDown && onMouseDown()) return;
-    fw::Label::mousePressEvent(event);
+    TextLabel::mousePressEvent(event);
 }
 
 LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
@@ -97,10 +98,12 @@ LabelCanvas::LabelCanvas(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LabelCanvas::paintEvent(QPaintEvent*)
+void LabelCanvas::paintEvent(QPaintEvent* event)
 {
     inPaint = true;
+    paintRegion = event->region();
     if (onPaint) onPaint();
+    paintRegion = QRegion();
     inPaint = false;
 }
 
@@ -232,6 +235,9 @@ void WinMain::createControls()
                           Qt::black, 12);
     lblUSB = makeLabel(ground, "lblUSB", 399, -2, 302, 20, QStringLiteral("USB output"),
                        QColor(60, 0, 65), 12);
+    // The lines that change on every frame of a fade repaint their text's
+    // rows only, not the controls they overlap.
+    for (TextLabel* l : {lblOutput, lblUSB, lblFadeTime, lblFollowTime}) l->keepRepaintsToInk();
     lblCommand = makeLabel(ground, "lblCommand", 8, 295, 745, 17, QStringLiteral("command line"),
                            Qt::white, 11);
     lblLastCmd = makeLabel(ground, "lblLastCmd", 8, 310, 757, 17, QStringLiteral("last command"),

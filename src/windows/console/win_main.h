@@ -2,6 +2,8 @@
 // The console window: 24 channel faders, crossfader, grand master, the mode,
 // playback and blackout buttons, the cue and time displays, the command line
 // and the output monitor lines, plus the serial port and the two timers.
+#include "console/widgets.h"
+
 #include <QLabel>
 #include "platform/framework/texts.h"
 #include <QMainWindow>
@@ -15,10 +17,10 @@
 namespace serial { class SerialPort; }
 
 // A label that reports mouse presses (the channel numbers select faders).
-class ClickLabel : public fw::Label {
+class ClickLabel : public TextLabel {
     Q_OBJECT
 public:
-    using fw::Label::Label;
+    using TextLabel::TextLabel;
     std::function<bool()> onMouseDown;
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -32,6 +34,10 @@ public:
     explicit LabelCanvas(QWidget* parent);
     std::function<void()> onPaint;
     bool inPaint = false;
+    // While painting: the region being painted.
+    QRegion paintRegion;
+    // The labels as the canvas was last asked to show them.
+    std::array<QString, 24> shown;
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
@@ -68,12 +74,12 @@ public:
     QPushButton* pbBack = nullptr;
     QPushButton* pbStop = nullptr;
     QLabel* lblFollow = nullptr;
-    QLabel* lblFollowTime = nullptr;
-    QLabel* lblFadeTime = nullptr;
+    TextLabel* lblFollowTime = nullptr;
+    TextLabel* lblFadeTime = nullptr;
     QPushButton* pbGo = nullptr;
     QLabel* lblCurrCue = nullptr;
-    QLabel* lblOutput = nullptr;
-    QLabel* lblUSB = nullptr;
+    TextLabel* lblOutput = nullptr;
+    TextLabel* lblUSB = nullptr;
     QLabel* lblCommand = nullptr;
     QLabel* lblLastCmd = nullptr;
     LabelCanvas* Canvas1 = nullptr;
