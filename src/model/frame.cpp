@@ -93,6 +93,11 @@ QByteArray frameCommand(const std::array<int, 513>& data, int top)
     return QByteArray(buf, writeCommand(buf, data, std::clamp(top, 0, 512)));
 }
 
+QByteArray channelCountCommand(int n)
+{
+    return QByteArrayLiteral("N ") + fw::Hex(std::clamp(n, 0, 512)).toLatin1() + QByteArrayLiteral(" 20\r");
+}
+
 QString monitorText(const std::array<int, 513>& data, int top)
 {
     top = std::clamp(top, 0, 512);

@@ -15,6 +15,9 @@ void computeFrame(int grandMaster, int crossfader);
 // followed by a blank + CR. Values are clamped to 0..255.
 QByteArray frameCommand(const std::array<int, 513>& data, int top);
 
+// The channel count command for a frame of n addresses: "N " + hex n + " 20" + CR.
+QByteArray channelCountCommand(int n);
+
 // The output monitor's line for addresses 1..top: a blank and the decimal
 // value of each.
 QString monitorText(const std::array<int, 513>& data, int top);

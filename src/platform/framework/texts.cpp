@@ -73,26 +73,38 @@ bool TextFits(const QFont& font, const QString& text, const QSize& box, int flag
     return baseline + ink.top() >= 0 && baseline + ink.bottom() + 1 <= box.height();
 }
 
-TextFit FitText(const QFont& base, const QString& text, const QSize& box, int flags)
+std::optional<FontSearch> SearchFont(const QFont& base, const std::function<int(const QFont&)>& fits)
 {
-    if (text.isEmpty() || TextFits(base, text, box, flags)) return {base, text, true};
-    const int top = pixelsOf(base);
+    const int b = fits(base);
+    if (b == 1) return FontSearch{FontChoice::Fits, base};
+    if (b != 0) return std::nullopt;
     const QFont smallest = SmallestFont(base);
     // A text that not even the smallest narrow font holds (a long output
     // line) needs no search: it is cut at its end.
-    if (!TextFits(smallest, text, box, flags)) {
-        if (manyLines(text, flags)) return {smallest, text, false};
-        const QString cut = QFontMetrics(smallest).elidedText(text, Qt::ElideRight, box.width());
-        return {smallest, cut, false};
-    }
+    const int least = fits(smallest);
+    if (least == 0) return FontSearch{FontChoice::Cut, smallest};
+    if (least != 1) return std::nullopt;
+    const int top = pixelsOf(base);
     for (int px = top; px > kSmallestLegiblePixels; --px) {
         for (bool narrow : {false, true}) {
             if (px == top && !narrow) continue; // the base itself was tried
             const QFont f = sized(base, px, narrow);
-            if (TextFits(f, text, box, flags)) return {f, text, true};
+            const int r = fits(f);
+            if (r == 1) return FontSearch{FontChoice::Fits, f};
+            if (r != 0) return std::nullopt;
         }
     }
-    return {smallest, text, true};
+    return FontSearch{FontChoice::Fits, smallest};
+}
+
+TextFit FitText(const QFont& base, const QString& text, const QSize& box, int flags)
+{
+    if (text.isEmpty()) return {base, text, true};
+    const FontSearch found =
+        *SearchFont(base, [&](const QFont& f) { return TextFits(f, text, box, flags) ? 1 : 0; });
+    if (found.choice == FontChoice::Fits) return {found.font, text, true};
+    if (manyLines(text, flags)) return {found.font, text, false};
+    return {found.font, QFontMetrics(found.font).elidedText(text, Qt::ElideRight, box.width()), false};
 }
 
 QRect CaptionBox(const QAbstractButton* button)

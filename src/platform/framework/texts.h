@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QAbstractButton;
@@ -40,6 +41,19 @@ TextFit FitText(const QFont& base, const QString& text, const QSize& box, int fl
 // The font FitText falls back to when no size holds a text: the smallest
 // legible size, narrow.
 QFont SmallestFont(const QFont& base);
+
+// FitText's choice of font, over any way of telling whether the text fits a
+// font: `fits` answers 1 (it fits), 0 (it does not) or -1 (cannot tell).
+// The base font when the text fits it; the smallest font, to be cut, when
+// not even that holds it; otherwise the largest size down to the smallest
+// legible one, normal width before narrow, that holds it. Nothing when
+// `fits` could not tell for a font the search had to try.
+enum class FontChoice { Fits, Cut };
+struct FontSearch {
+    FontChoice choice;
+    QFont font;
+};
+std::optional<FontSearch> SearchFont(const QFont& base, const std::function<int(const QFont&)>& fits);
 
 // Whether a text fits a box in a font (several lines when it holds line
 // breaks or `flags` asks for word wrap).

@@ -294,11 +294,11 @@ std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const 
                                                         int flags) const
 {
     if ((flags & Qt::TextWordWrap) || !capitalsOnly(t)) return std::nullopt;
-    // Whether the line fits in a font: 1 yes, 0 no, -1 too close to tell
-    // (a pixel to spare for rounding either way), -2 no glyph table.
+    // Whether the line fits in a font: 1 yes, 0 no, -1 cannot tell (no
+    // glyph table, or within a pixel of the edge, where rounding decides).
     const auto fits = [&](const QFont& f) {
         const Glyphs* g = glyphsFor(f);
-        if (!g) return -2;
+        if (!g) return -1;
         const qreal width = runWidth(*g, t);
         if (width > box.width() + 1) return 0;
         if (std::ceil(width) + 1 > box.width()) return -1;
@@ -309,28 +309,10 @@ std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const 
         const double baseline = top + m.ascent();
         return baseline + g->capitalInk.top() >= 0 && baseline + g->capitalInk.bottom() + 1 <= box.height() ? 1 : -1;
     };
-    // The same search as FitText's.
-    const int b = fits(base);
-    if (b == 1) return fw::TextFit{base, t, true};
-    if (b != 0) return std::nullopt;
-    const QFont smallest = fw::SmallestFont(base);
-    const int least = fits(smallest);
-    if (least == 1) {
-        const int top = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
-        for (int px = top; px > fw::kSmallestLegiblePixels; --px) {
-            for (bool narrow : {false, true}) {
-                if (px == top && !narrow) continue;
-                QFont f = base;
-                f.setPixelSize(px);
-                if (narrow) f.setStretch(QFont::Condensed);
-                const int r = fits(f);
-                if (r == 1) return fw::TextFit{f, t, true};
-                if (r != 0) return std::nullopt;
-            }
-        }
-        return fw::TextFit{smallest, t, true};
-    }
-    if (least != 0) return std::nullopt;
+    const auto found = fw::SearchFont(base, fits);
+    if (!found) return std::nullopt;
+    if (found->choice == fw::FontChoice::Fits) return fw::TextFit{found->font, t, true};
+    const QFont& smallest = found->font;
     const Glyphs* s = glyphsFor(smallest);
     // Cut as the text layout cuts a line at its right end: the characters
     // up to the one that reaches the room left beside the ellipsis.

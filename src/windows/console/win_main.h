@@ -200,6 +200,8 @@ private:
     bool inTimer1_ = false;
     bool closed_ = false;
     bool serialLost_ = false;
+    // The port is back (or another was chosen): the retry timer stops.
+    void endRetrying();
     // The interface was lost: after its next set-up it also gets the channel
     // count and the current frame (it restarts without them).
     bool setUpAgain_ = false;

@@ -1,7 +1,7 @@
 // The link to the DMX interface: the one-time set-up, the channel count and
 // the interface's replies.
 #include "console/win_main.h"
-#include "platform/framework/numtext.h"
+#include "model/frame.h"
 #include "platform/serial/serialport.h"
 #include "showdata/module1_routines.h"
 #include "showdata/win_config.h"
@@ -21,10 +21,7 @@ void WinMain::initSerialPort()
     Serial1->DropWaitingFrames();
     Serial1->Write(QByteArrayLiteral("B 3"));
     QList<QByteArray> then{QByteArrayLiteral("*")};
-    if (setUpAgain_) {
-        const int top = std::clamp(Module1::topDMXchannel, 0, 512);
-        then << QByteArrayLiteral("N ") + fw::Hex(top).toLatin1() + QByteArrayLiteral(" 20\r");
-    }
+    if (setUpAgain_) then << Module1::channelCountCommand(Module1::topDMXchannel);
     // The switch waits until "B 3" has had its time on the line, however
     // long that takes; what the console sends meanwhile follows "*".
     Serial1->SwitchSpeedWhenSent(13, then);
@@ -66,13 +63,11 @@ void WinMain::TimerSerial_Action()
     }
     if (Serial1->IsOpen()) {
         // The operator chose a port meanwhile; its set-up waits for Ok.
-        serialLost_ = false;
-        TimerSerial->stop();
+        endRetrying();
         return;
     }
     if (!Serial1->Open()) return;
-    serialLost_ = false;
-    TimerSerial->stop();
+    endRetrying();
     initSerialPort();
 }
 
@@ -83,9 +78,14 @@ bool WinMain::reopenSerialPort()
     if (index < 0 || index >= serial::SystemPorts().size()) return false;
     Serial1->SetPortIndex(index);
     if (!Serial1->Open()) return false;
+    endRetrying();
+    return true;
+}
+
+void WinMain::endRetrying()
+{
     serialLost_ = false;
     TimerSerial->stop();
-    return true;
 }
 
 void WinMain::Serial1_DataAvailable()
@@ -101,8 +101,7 @@ void setTopDMX(int n)
     n = std::clamp(n, 0, 512);
     topDMXchannel = n;
     WinPatch::instance()->lblTopDMX->setText(QString::number(n));
-    WinMain::instance()->Serial1->Write(QByteArrayLiteral("N ") + fw::Hex(n).toLatin1() +
-                                        QByteArrayLiteral(" 20\r"));
+    WinMain::instance()->Serial1->Write(channelCountCommand(n));
 }
 
 } // namespace Module1
