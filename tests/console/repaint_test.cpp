@@ -9,10 +9,14 @@
 #include "model/module1.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QScreen>
+
+#include <map>
 
 namespace {
 
@@ -124,6 +128,58 @@ TEST_F(Repaint, ASliderStepRepaintsTheBandBetweenItsHandles)
         EXPECT_TRUE((changed - region).isEmpty()) << "pixels changed outside the repaint";
         if (s.small) {
             EXPECT_LT(region.boundingRect().height(), slider->height() / 4);
+        }
+    }
+}
+
+// The context switches of each of Qt's pooled threads, by thread id.
+std::map<int, long> pooledThreadSwitches()
+{
+    std::map<int, long> out;
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("Thread (pooled)")) continue;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        long switches = 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:")) switches += line.split(':').last().trimmed().toLong();
+        out[tid.toInt()] = switches;
+    }
+    return out;
+}
+
+TEST_F(Repaint, AFadeAndTheNextCueAreDrawnWithoutWakingOtherThreads)
+{
+    // The crossfader moves on every tick of a fade and the output lines
+    // change; at its end the next cue moves the channel faders. None of
+    // these repaints may hand work to the painting pool.
+    win()->lblFadeTime->setText(QStringLiteral("1"));
+    for (int i = 1; i <= 24; ++i) Module1::blindLevel[i] = (i * 41) % 101;
+    paintPending(win());
+    const auto faderValues = [this] {
+        QList<int> values;
+        for (int i = 0; i < 24; ++i) values << win()->findChild<QSlider*>(QStringLiteral("Slider1_%1").arg(i))->value();
+        return values;
+    };
+    const QList<int> fadersBefore = faderValues();
+    const std::map<int, long> before = pooledThreadSwitches();
+    win()->doGo();
+    int lowest = 255;
+    for (int t = 1; t <= 62; ++t) {
+        tick();
+        lowest = std::min(lowest, win()->slXfader->value());
+        paintPending(win());
+    }
+    EXPECT_LE(lowest, 5) << "the crossfader ran down";
+    EXPECT_EQ(win()->slXfader->value(), 255) << "the next cue is loaded";
+    EXPECT_NE(faderValues(), fadersBefore) << "the faders took the faded levels";
+    for (const auto& [tid, switches] : pooledThreadSwitches()) {
+        const auto old = before.find(tid);
+        EXPECT_TRUE(old != before.end()) << "a pooled thread started during the fade: " << tid;
+        if (old != before.end()) {
+            EXPECT_EQ(switches, old->second) << "pooled thread " << tid << " woke during the fade";
         }
     }
 }

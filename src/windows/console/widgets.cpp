@@ -7,12 +7,14 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QPainter>
+#include <QtMath>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,10 +60,192 @@ void FaderSlider::sliderChange(SliderChange change)
     update(valueChangeRect());
 }
 
+namespace {
+// What makes two sliders look alike to the style, but for the value.
+struct SliderLook {
+    const QStyle* style;
+    QSize size;
+    qreal ratio;
+    Qt::Orientation orientation;
+    bool upsideDown;
+    int tickPosition;
+    int tickInterval;
+    int state;
+    int active;
+    QPalette palette;
+    bool operator==(const SliderLook& o) const
+    {
+        // Each widget holds its palette of its own: alike when the colours are.
+        return style == o.style && size == o.size && ratio == o.ratio && orientation == o.orientation &&
+               upsideDown == o.upsideDown && tickPosition == o.tickPosition && tickInterval == o.tickInterval &&
+               state == o.state && active == o.active &&
+               (palette.cacheKey() == o.palette.cacheKey() || palette == o.palette);
+    }
+};
+
+SliderLook lookOf(const QStyleOptionSlider& opt, const QWidget* w, QStyle::State states, bool withActive)
+{
+    return {w->style(),
+            opt.rect.size(),
+            w->devicePixelRatioF(),
+            opt.orientation,
+            opt.upsideDown,
+            int(opt.tickPosition),
+            opt.tickInterval,
+            int(opt.state & states),
+            withActive ? int(opt.activeSubControls) : 0,
+            opt.palette};
+}
+
+// The slider's parts as the style draws them with the value at `position`,
+// on a transparent image of the slider's size.
+QImage drawnParts(const QStyleOptionSlider& base, const QWidget* w, int position, QStyle::SubControls parts)
+{
+    QStyleOptionSlider opt = base;
+    opt.sliderPosition = position;
+    opt.sliderValue = position;
+    opt.subControls = parts;
+    const qreal ratio = w->devicePixelRatioF();
+    QImage image((QSizeF(opt.rect.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    w->style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, w);
+    return image;
+}
+
+// The smallest rectangle (in the image's pixels) that holds all its ink.
+QRect inkOf(const QImage& image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// A few looks are in use at once (the channel faders share one; hovering or
+// dragging a handle adds one); older ones are dropped past this many.
+constexpr size_t kLooksKept = 16;
+
+template <typename T>
+const T& cached(std::vector<std::pair<SliderLook, std::unique_ptr<T>>>& cache, const SliderLook& key,
+                const std::function<std::unique_ptr<T>()>& make)
+{
+    for (size_t i = 0; i < cache.size(); ++i) {
+        if (!(cache[i].first == key)) continue;
+        if (i + 1 != cache.size()) std::rotate(cache.begin() + long(i), cache.begin() + long(i) + 1, cache.end());
+        return *cache.back().second;
+    }
+    if (cache.size() >= kLooksKept) cache.erase(cache.begin());
+    cache.emplace_back(key, make());
+    return *cache.back().second;
+}
+} // namespace
+
+// The groove drawn with the handle at either end. On each side of the
+// handle the groove looks as it does with the handle at the far end: the
+// rows (or columns) before the handle come from `before`, drawn with the
+// handle at the end the value runs towards, the rest from `after`.
+struct FaderSlider::Groove {
+    QImage before;
+    QImage after;
+};
+
+// The handle alone and where its ink lies, from the handle's top left.
+struct FaderSlider::Handle {
+    QImage ink;
+    QPoint offset;
+};
+
+const FaderSlider::Groove& FaderSlider::groove(const QStyleOptionSlider& opt) const
+{
+    static std::vector<std::pair<SliderLook, std::unique_ptr<Groove>>> cache;
+    const QStyle::State states = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus |
+                                 QStyle::State_Horizontal;
+    return cached<Groove>(cache, lookOf(opt, this, states, false), [&] {
+        auto g = std::make_unique<Groove>();
+        const QStyle::SubControls parts = QStyle::SC_SliderGroove | QStyle::SC_SliderTickmarks;
+        QImage atMin = drawnParts(opt, this, opt.minimum, parts);
+        QImage atMax = drawnParts(opt, this, opt.maximum, parts);
+        QStyleOptionSlider o = opt;
+        o.sliderPosition = opt.minimum;
+        const QRect minHandle = style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, this);
+        o.sliderPosition = opt.maximum;
+        const QRect maxHandle = style()->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, this);
+        const bool maxLater = opt.orientation == Qt::Vertical ? maxHandle.center().y() > minHandle.center().y()
+                                                              : maxHandle.center().x() > minHandle.center().x();
+        g->before = maxLater ? std::move(atMax) : std::move(atMin);
+        g->after = maxLater ? std::move(atMin) : std::move(atMax);
+        return g;
+    });
+}
+
+const FaderSlider::Handle& FaderSlider::handle(const QStyleOptionSlider& opt) const
+{
+    static std::vector<std::pair<SliderLook, std::unique_ptr<Handle>>> cache;
+    const QStyle::State states = QStyle::State_Enabled | QStyle::State_Active | QStyle::State_HasFocus |
+                                 QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_Horizontal;
+    return cached<Handle>(cache, lookOf(opt, this, states, true), [&] {
+        auto h = std::make_unique<Handle>();
+        const QImage drawn = drawnParts(opt, this, opt.sliderPosition, QStyle::SC_SliderHandle);
+        const QRect ink = inkOf(drawn);
+        const QRect at = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        if (!ink.isNull()) {
+            h->ink = drawn.copy(ink);
+            h->ink.setDevicePixelRatio(drawn.devicePixelRatio());
+            const qreal ratio = drawn.devicePixelRatio();
+            h->offset = QPoint(qFloor(ink.left() / ratio), qFloor(ink.top() / ratio)) - at.topLeft();
+        }
+        return h;
+    });
+}
+
 void FaderSlider::paintEvent(QPaintEvent* event)
 {
-    QSlider::paintEvent(event);
-    paintedHandle_ = handleRect();
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const Groove& g = groove(opt);
+    const Handle& h = handle(opt);
+    const QRect knob = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    // Where the groove changes from one image to the other: the handle's
+    // middle, so the change lies under the handle.
+    QRect before = rect();
+    QRect after = rect();
+    if (orientation() == Qt::Vertical) {
+        before.setBottom(knob.center().y());
+        after.setTop(knob.center().y() + 1);
+    } else {
+        before.setRight(knob.center().x());
+        after.setLeft(knob.center().x() + 1);
+    }
+    const qreal ratio = g.before.devicePixelRatio();
+    const auto source = [ratio](const QRect& r) {
+        return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+    };
+    QPainter p(this);
+    // The raster engine splits a blend of more than a few dozen rows among
+    // its threads; a whole slider (after a cue or an expose) goes in strips.
+    constexpr int kStripRows = 48;
+    const auto draw = [&](const QRect& r, const QImage& image) {
+        for (int top = r.top(); top <= r.bottom(); top += kStripRows) {
+            const QRect strip(r.left(), top, r.width(), std::min(kStripRows, r.bottom() + 1 - top));
+            p.drawImage(strip, image, source(strip));
+        }
+    };
+    for (const QRect& r : event->region()) {
+        draw(r & before, g.before);
+        draw(r & after, g.after);
+    }
+    if (!h.ink.isNull()) p.drawImage(knob.topLeft() + h.offset, h.ink);
+    paintedHandle_ = knob;
 }
 
 namespace {

@@ -10,9 +10,17 @@
 
 #include <QSlider>
 
+class QStyleOptionSlider;
+
 // A slider whose value change repaints the band between the handle as last
 // painted and the handle now (the groove's highlight changes only there),
 // instead of the whole slider.
+//
+// It paints from images the style drew once: the groove with its highlight
+// on either side, and the handle. The style's own slider drawing fills
+// shapes as tall as the slider on every paint, which the raster engine hands
+// to its pool of threads however small the repaint; copying the rows a
+// repaint needs from an image stays on the painting thread.
 class FaderSlider : public QSlider {
     Q_OBJECT
 public:
@@ -28,6 +36,12 @@ protected:
 private:
     QRect handleRect() const;
     QRect grooveRect() const;
+    struct Groove;
+    struct Handle;
+    // The images for the slider as it stands, drawn by the style on first
+    // use; shared by the sliders that look alike.
+    const Groove& groove(const QStyleOptionSlider& opt) const;
+    const Handle& handle(const QStyleOptionSlider& opt) const;
     QRect paintedHandle_;
 };
 
