@@ -11,8 +11,10 @@
 #include <QStyleOption>
 #include <QStyleOptionSlider>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -20,18 +22,35 @@
 
 FaderSlider::FaderSlider(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent) {}
 
-QRect FaderSlider::handleRect() const
+void FaderSlider::checkGeometry() const
 {
+    const Geometry now{style(),       size(),           minimum(), maximum(), orientation(), invertedAppearance(),
+                       tickPosition()};
+    if (geometry_ == now) return;
+    geometry_ = now;
     QStyleOptionSlider opt;
     initStyleOption(&opt);
-    return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    groove_ = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    handles_.assign(static_cast<size_t>(std::clamp(maximum() - minimum() + 1, 1, kHandlesKept)), QRect());
+}
+
+QRect FaderSlider::handleRect() const
+{
+    checkGeometry();
+    const qint64 at = qint64(sliderPosition()) - minimum();
+    const bool kept = at >= 0 && at < qint64(handles_.size());
+    if (kept && !handles_[size_t(at)].isNull()) return handles_[size_t(at)];
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect r = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    if (kept) handles_[size_t(at)] = r;
+    return r;
 }
 
 QRect FaderSlider::grooveRect() const
 {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, this);
+    checkGeometry();
+    return groove_;
 }
 
 QRect FaderSlider::valueChangeRect() const
@@ -214,7 +233,7 @@ void FaderSlider::paintEvent(QPaintEvent* event)
     initStyleOption(&opt);
     const Groove& g = groove(opt);
     const Handle& h = handle(opt);
-    const QRect knob = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    const QRect knob = handleRect();
     // Where the groove changes from one image to the other: the handle's
     // middle, so the change lies under the handle.
     QRect before = rect();
@@ -406,6 +425,7 @@ void TextLabel::paintEvent(QPaintEvent* event)
     const QString part = visiblePart(t);
     QStyleOption opt;
     opt.initFrom(this);
+    if (isEnabled() && drawGlyphs(painter, part)) return;
     style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
                           opt.palette, isEnabled(), part, foregroundRole());
 }
@@ -420,6 +440,8 @@ struct TextLabel::Glyphs {
     qreal advance[kSize] = {};
     qreal kern[kSize][kSize] = {};  // what the layout adds between two characters
     QRect capitalInk;               // the ink of every character of the alphabet
+    int height = 0;                 // the font's line height and ascent, in whole pixels
+    int ascent = 0;
     bool valid = false;
 };
 
@@ -427,7 +449,17 @@ namespace {
 // The character's place in the alphabet (kCapitals, then the blank).
 int letter(QChar c)
 {
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\r')) return static_cast<int>(kCapitals.size());
+    // Looked up for every character of a line on every frame.
+    static const auto table = [] {
+        std::array<qint8, 128> t{};
+        t.fill(-1);
+        for (qsizetype i = 0; i < kCapitals.size(); ++i)
+            if (kCapitals[i].unicode() < 128) t[kCapitals[i].unicode()] = static_cast<qint8>(i);
+        t[' '] = t['\r'] = static_cast<qint8>(kCapitals.size());
+        return t;
+    }();
+    const char16_t u = c.unicode();
+    if (u < 128) return table[u];
     return static_cast<int>(kCapitals.indexOf(c));
 }
 } // namespace
@@ -444,8 +476,19 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     Glyphs& g = *table;
     g.font = font;
     tables->push_back(std::move(table));
-    g.raw = QRawFont::fromFont(font);
     const QString alphabet = kCapitals + QStringLiteral(" ");
+    // The raw font of the text layout's own glyphs: the same font engine (and
+    // so the same rendering) as a label's text, where QRawFont::fromFont
+    // would make an engine of its own.
+    {
+        QTextLayout layout(alphabet, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        if (runs.size() != 1) return nullptr;
+        g.raw = runs.front().rawFont();
+    }
     const QList<quint32> ids = g.raw.glyphIndexesForString(alphabet);
     if (!g.raw.isValid() || ids.size() != alphabet.size() || ids.contains(0u)) return nullptr;
     const QFontMetricsF fm(font);
@@ -456,7 +499,10 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     for (int i = 0; i < Glyphs::kSize; ++i)
         for (int j = 0; j < Glyphs::kSize; ++j)
             g.kern[i][j] = fm.horizontalAdvance(QString(alphabet[i]) + alphabet[j]) - g.advance[i] - g.advance[j];
-    g.capitalInk = QFontMetrics(font).tightBoundingRect(kCapitals);
+    const QFontMetrics whole(font);
+    g.capitalInk = whole.tightBoundingRect(kCapitals);
+    g.height = whole.height();
+    g.ascent = whole.ascent();
     g.valid = true;
     return &g;
 }
@@ -486,11 +532,10 @@ std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const 
         const qreal width = runWidth(*g, t);
         if (width > box.width() + 1) return 0;
         if (std::ceil(width) + 1 > box.width()) return -1;
-        const QFontMetrics m(f);
         double top = 0;
-        if (flags & Qt::AlignBottom) top = box.height() - m.height();
-        else if (flags & Qt::AlignVCenter) top = (box.height() - m.height()) / 2.0;
-        const double baseline = top + m.ascent();
+        if (flags & Qt::AlignBottom) top = box.height() - g->height;
+        else if (flags & Qt::AlignVCenter) top = (box.height() - g->height) / 2.0;
+        const double baseline = top + g->ascent;
         return baseline + g->capitalInk.top() >= 0 && baseline + g->capitalInk.bottom() + 1 <= box.height() ? 1 : -1;
     };
     const auto found = fw::SearchFont(base, fits);
@@ -538,8 +583,9 @@ bool TextLabel::drawGlyphs(QPainter& painter, const QString& t)
     const QFontMetricsF fm(g.font);
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     qreal left = area.left();
-    if (align & Qt::AlignRight) left = area.right() + 1 - x;
-    else if (align & Qt::AlignHCenter) left = area.left() + (area.width() - x) / 2;
+    const qreal width = x;
+    if (align & Qt::AlignRight) left = area.left() + area.width() - width;
+    else if (align & Qt::AlignHCenter) left = area.left() + (area.width() - width) / 2;
     qreal top = area.top() + (area.height() - fm.height()) / 2;
     if (align & Qt::AlignTop) top = area.top();
     else if (align & Qt::AlignBottom) top = area.top() + area.height() - fm.height();

@@ -10,6 +10,8 @@
 
 #include <QSlider>
 
+#include <vector>
+
 class QStyleOptionSlider;
 
 // A slider whose value change repaints the band between the handle as last
@@ -34,8 +36,24 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The handle at the current position and the groove, from the style,
+    // kept for each position while the slider's size, range and look stay.
     QRect handleRect() const;
     QRect grooveRect() const;
+    void checkGeometry() const;
+    struct Geometry {
+        const QStyle* style = nullptr;
+        QSize size;
+        int minimum = 0, maximum = 0;
+        Qt::Orientation orientation = Qt::Vertical;
+        bool inverted = false;
+        int ticks = 0;
+        bool operator==(const Geometry&) const = default;
+    };
+    static constexpr int kHandlesKept = 1024;
+    mutable Geometry geometry_;
+    mutable QRect groove_;
+    mutable std::vector<QRect> handles_;
     struct Groove;
     struct Handle;
     // The images for the slider as it stands, drawn by the style on first
