@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace serial {
 
@@ -333,8 +334,16 @@ void SerialPort::pump()
         lineFreeAtNs_ = std::max(lineFreeAtNs_, now) + own;
         lastItemNs_ = own;
         if (item.kind == Kind::Frame) frameGateNs_ = std::max(frameGateNs_, now) + own;
-        port_->write(item.bytes);
-        port_->flush();
+        // Nothing is held in QSerialPort (see above), so the bytes go to the
+        // driver at once, without its buffer and write notifier. What the
+        // driver does not take (or an error) goes through QSerialPort, which
+        // keeps the rest and reports the error.
+        const ssize_t taken = ::write(port_->handle(), item.bytes.constData(), size_t(item.bytes.size()));
+        if (taken < item.bytes.size()) {
+            const qint64 from = std::max<qint64>(taken, 0);
+            port_->write(item.bytes.constData() + from, item.bytes.size() - from);
+            port_->flush();
+        }
         if (!IsOpen() || generation != generation_) {
             queue_.clear();
             return;

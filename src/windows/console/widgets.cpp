@@ -507,7 +507,7 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     return &g;
 }
 
-qreal TextLabel::runWidth(const Glyphs& g, const QString& t)
+qreal TextLabel::runWidth(const Glyphs& g, const QString& t, qreal limit)
 {
     qreal x = 0;
     int before = -1;
@@ -515,6 +515,7 @@ qreal TextLabel::runWidth(const Glyphs& g, const QString& t)
         const int c = letter(ch);
         if (before >= 0) x += g.kern[before][c];
         x += g.advance[c];
+        if (x > limit) return x;
         before = c;
     }
     return x;
@@ -529,7 +530,7 @@ std::optional<fw::TextFit> TextLabel::fitWithoutLayout(const QFont& base, const 
     const auto fits = [&](const QFont& f) {
         const Glyphs* g = glyphsFor(f);
         if (!g) return -1;
-        const qreal width = runWidth(*g, t);
+        const qreal width = runWidth(*g, t, box.width() + 1);
         if (width > box.width() + 1) return 0;
         if (std::ceil(width) + 1 > box.width()) return -1;
         double top = 0;

@@ -113,8 +113,9 @@ private:
     // The glyph table of a font, shared by the labels drawn in it (built
     // once per font); null when the font lacks a character of the alphabet.
     static const Glyphs* glyphsFor(const QFont& font);
-    // The advance of a text of the alphabet, kerning included.
-    static qreal runWidth(const Glyphs& g, const QString& text);
+    // The advance of a text of the alphabet, kerning included; once past
+    // `limit`, the advance so far.
+    static qreal runWidth(const Glyphs& g, const QString& text, qreal limit);
     mutable QList<qreal> advance_;
     mutable qreal widestAdvance_ = 0;
     mutable QFont advanceFont_;
