@@ -64,7 +64,13 @@ bool waitForFrames(long count)
 void BM_OutputFrame(benchmark::State& state)
 {
     patchAddresses(static_cast<int>(state.range(0)));
-    const bool open = WinMain::instance()->Serial1->IsOpen();
+    serial::SerialPort* port = WinMain::instance()->Serial1;
+    // Frames are paced by the line's time at the port's speed (a frame of
+    // 512 addresses takes about a quarter of a second at 57600 baud): the
+    // fastest speed keeps the untimed waits short.
+    const int speed = port->SpeedSetting();
+    port->SetSpeedSetting(15);
+    const bool open = port->IsOpen();
     if (open) waitForFrames(framesReceived.load() + 1); // the patch's channel count
     const long first = framesReceived.load();
     long expected = first;
@@ -83,10 +89,12 @@ void BM_OutputFrame(benchmark::State& state)
     if (open)
         state.counters["writes_per_frame"] =
             static_cast<double>(framesReceived.load() - first) / static_cast<double>(state.iterations());
+    port->SetSpeedSetting(speed);
 }
 // Wall time: the process clock would also count the thread that reads the
-// line.
-BENCHMARK(BM_OutputFrame)->Arg(24)->Arg(512)->UseRealTime();
+// line. Each frame waits (untimed) for the line, so the counts are fixed.
+BENCHMARK(BM_OutputFrame)->Arg(24)->Iterations(3000)->UseRealTime();
+BENCHMARK(BM_OutputFrame)->Arg(512)->Iterations(150)->UseRealTime();
 
 // The same with the port closed: the console's own work, without the
 // kernel's write.
