@@ -224,3 +224,42 @@ TEST(TextLabelLine, TextStaysWhereAFrameworkLabelDrawsIt)
 }
 
 } // namespace
+
+namespace {
+TEST(FaderSliderLook, IsWhatTheStyleDraws)
+{
+    // The images a slider paints from give what the style draws itself,
+    // wherever the handle stands. Drawn onto a transparent image first, an
+    // edge pixel may round one step away (of 255) from drawing it in place.
+    struct Case {
+        int max, value;
+        bool enabled;
+    } cases[] = {{255, 255, true}, {255, 0, true},   {255, 128, true}, {255, 3, true},
+                 {100, 37, true},  {100, 100, true}, {100, 50, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.max) + " " + std::to_string(c.value) + (c.enabled ? "" : " disabled"));
+        QWidget ground;
+        ground.resize(100, 260);
+        FaderSlider fader(Qt::Vertical, &ground);
+        QSlider plain(Qt::Vertical, &ground);
+        for (QSlider* s : {static_cast<QSlider*>(&fader), &plain}) {
+            s->setGeometry(0, 0, 33, 233);
+            s->setRange(0, c.max);
+            s->setValue(c.value);
+            s->setInvertedAppearance(true);
+            s->setEnabled(c.enabled);
+        }
+        const QImage ours = fader.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage style = plain.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(ours.size(), style.size());
+        int worst = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb p = ours.pixel(x, y), q = style.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+} // namespace
