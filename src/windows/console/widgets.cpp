@@ -442,6 +442,8 @@ struct TextLabel::Glyphs {
     QRect capitalInk;               // the ink of every character of the alphabet
     int height = 0;                 // the font's line height and ascent, in whole pixels
     int ascent = 0;
+    qreal lineHeight = 0;           // and as the text layout places a line
+    qreal lineAscent = 0;
     bool valid = false;
 };
 
@@ -470,8 +472,14 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     // Kept to the end of the process: a raw font must not outlive the
     // application, so the tables are never destroyed.
     static auto* const tables = new std::vector<std::unique_ptr<Glyphs>>;
+    // Looked up for each font a text is tried in, on every frame: the size
+    // and width tell most tables apart before the whole font is compared.
+    const int pixels = font.pixelSize();
+    const int stretch = font.stretch();
     for (const auto& t : *tables)
-        if (t->font == font && t->font.resolveMask() == font.resolveMask()) return t->valid ? t.get() : nullptr;
+        if (t->font.pixelSize() == pixels && t->font.stretch() == stretch && t->font == font &&
+            t->font.resolveMask() == font.resolveMask())
+            return t->valid ? t.get() : nullptr;
     auto table = std::make_unique<Glyphs>();
     Glyphs& g = *table;
     g.font = font;
@@ -492,6 +500,8 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     const QList<quint32> ids = g.raw.glyphIndexesForString(alphabet);
     if (!g.raw.isValid() || ids.size() != alphabet.size() || ids.contains(0u)) return nullptr;
     const QFontMetricsF fm(font);
+    g.lineHeight = fm.height();
+    g.lineAscent = fm.ascent();
     for (int i = 0; i < Glyphs::kSize; ++i) {
         g.glyph[i] = ids[i];
         g.advance[i] = fm.horizontalAdvance(alphabet[i]);
@@ -581,21 +591,20 @@ bool TextLabel::drawGlyphs(QPainter& painter, const QString& t)
     }
     // Placed as the text layout places a line in the label's area.
     const QRectF area = rect();
-    const QFontMetricsF fm(g.font);
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     qreal left = area.left();
     const qreal width = x;
     if (align & Qt::AlignRight) left = area.left() + area.width() - width;
     else if (align & Qt::AlignHCenter) left = area.left() + (area.width() - width) / 2;
-    qreal top = area.top() + (area.height() - fm.height()) / 2;
+    qreal top = area.top() + (area.height() - g.lineHeight) / 2;
     if (align & Qt::AlignTop) top = area.top();
-    else if (align & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
+    else if (align & Qt::AlignBottom) top = area.top() + area.height() - g.lineHeight;
     QGlyphRun run;
     run.setRawFont(g.raw);
     run.setGlyphIndexes(ids);
     run.setPositions(at);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawGlyphRun(QPointF(left, top + fm.ascent()), run);
+    painter.drawGlyphRun(QPointF(left, top + g.lineAscent), run);
     return true;
 }
 
