@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,9 +153,8 @@ QRect inkOf(const QImage& image)
 // dragging a handle adds one); older ones are dropped past this many.
 constexpr size_t kLooksKept = 16;
 
-template <typename T>
-const T& cached(std::vector<std::pair<SliderLook, std::unique_ptr<T>>>& cache, const SliderLook& key,
-                const std::function<std::unique_ptr<T>()>& make)
+template <typename T, typename Make>
+const T& cached(std::vector<std::pair<SliderLook, std::unique_ptr<T>>>& cache, const SliderLook& key, Make make)
 {
     for (size_t i = 0; i < cache.size(); ++i) {
         if (!(cache[i].first == key)) continue;
@@ -334,34 +332,6 @@ void TextLabel::fitMargins(const QString& before, const QString& after)
     inkValid_ = false;
 }
 
-QString TextLabel::visiblePart(const QString& t) const
-{
-    if (!(alignment() & Qt::AlignLeft) || layoutDirection() != Qt::LeftToRight || !capitalsOnly(t)) return t;
-    if (advanceFont_ != font() || advance_.isEmpty()) {
-        const QFontMetricsF fm(font());
-        advance_.fill(0, 128);
-        qreal widest = 0;
-        for (const QChar c : kCapitals + QStringLiteral(" ")) {
-            if (c.unicode() >= 128) continue; // the ellipsis ends a text: it never counts
-            advance_[c.unicode()] = fm.horizontalAdvance(c);
-            widest = std::max(widest, advance_[c.unicode()]);
-        }
-        advance_[u'\r'] = fm.horizontalAdvance(QLatin1Char(' '));
-        widestAdvance_ = widest;
-        advanceFont_ = font();
-    }
-    // Up to where the characters so far reach two of the widest past the
-    // right edge, and two characters more.
-    const qreal edge = width() + 2 * widestAdvance_;
-    qreal x = 0;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        x += c < 128 ? advance_[c] : widestAdvance_;
-        if (x > edge) return i + 3 < t.size() ? t.left(i + 3) : t;
-    }
-    return t;
-}
-
 void TextLabel::textChanging(const QString& next)
 {
     if (toInk_) fitMargins(text(), next);
@@ -439,6 +409,7 @@ struct TextLabel::Glyphs {
     quint32 glyph[kSize] = {};
     qreal advance[kSize] = {};
     qreal kern[kSize][kSize] = {};  // what the layout adds between two characters
+    qreal widest = 0;               // the widest advance of a character of the alphabet
     QRect capitalInk;               // the ink of every character of the alphabet
     int height = 0;                 // the font's line height and ascent, in whole pixels
     int ascent = 0;
@@ -465,6 +436,22 @@ int letter(QChar c)
     return static_cast<int>(kCapitals.indexOf(c));
 }
 } // namespace
+
+QString TextLabel::visiblePart(const QString& t) const
+{
+    if (!(alignment() & Qt::AlignLeft) || layoutDirection() != Qt::LeftToRight || !capitalsOnly(t)) return t;
+    const Glyphs* g = glyphsFor(font());
+    if (!g) return t;
+    // Up to where the characters so far reach two of the widest past the
+    // right edge, and two characters more.
+    const qreal edge = width() + 2 * g->widest;
+    qreal x = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        x += t[i].unicode() < 128 ? g->advance[letter(t[i])] : g->widest;
+        if (x > edge) return i + 3 < t.size() ? t.left(i + 3) : t;
+    }
+    return t;
+}
 
 const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
 {
@@ -505,6 +492,8 @@ const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
     for (int i = 0; i < Glyphs::kSize; ++i) {
         g.glyph[i] = ids[i];
         g.advance[i] = fm.horizontalAdvance(alphabet[i]);
+        // The ellipsis ends a text: it never counts.
+        if (alphabet[i].unicode() < 128) g.widest = std::max(g.widest, g.advance[i]);
     }
     for (int i = 0; i < Glyphs::kSize; ++i)
         for (int j = 0; j < Glyphs::kSize; ++j)

@@ -116,9 +116,6 @@ private:
     // The advance of a text of the alphabet, kerning included; once past
     // `limit`, the advance so far.
     static qreal runWidth(const Glyphs& g, const QString& text, qreal limit);
-    mutable QList<qreal> advance_;
-    mutable qreal widestAdvance_ = 0;
-    mutable QFont advanceFont_;
     bool toInk_ = false;
     mutable QString inkText_;
     mutable QRect inkRect_;
