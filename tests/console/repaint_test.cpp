@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QThread>
 
 #include <map>
 
@@ -150,6 +151,20 @@ std::map<int, long> pooledThreadSwitches()
     return out;
 }
 
+// The same once the pool is at rest: the window's first paint may have
+// handed its threads work that is still ending (unchanged for 100 ms).
+std::map<int, long> pooledThreadSwitchesAtRest()
+{
+    std::map<int, long> last = pooledThreadSwitches();
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(100);
+        std::map<int, long> now = pooledThreadSwitches();
+        if (now == last) break;
+        last = std::move(now);
+    }
+    return last;
+}
+
 TEST_F(Repaint, AFadeAndTheNextCueAreDrawnWithoutWakingOtherThreads)
 {
     // The crossfader moves on every tick of a fade and the output lines
@@ -164,7 +179,7 @@ TEST_F(Repaint, AFadeAndTheNextCueAreDrawnWithoutWakingOtherThreads)
         return values;
     };
     const QList<int> fadersBefore = faderValues();
-    const std::map<int, long> before = pooledThreadSwitches();
+    const std::map<int, long> before = pooledThreadSwitchesAtRest();
     win()->doGo();
     int lowest = 255;
     for (int t = 1; t <= 62; ++t) {
