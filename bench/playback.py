@@ -18,10 +18,17 @@ Before Go it measures the idle console the same way.
 
   bench/playback.py [--build DIR] [--seconds N] [--idle N] [--fade S]
   bench/playback.py --minutes N      # soak: a line every 30 s
+  bench/playback.py --floor          # the least a tick costs this machine
   bench/playback.py --wrap "valgrind --tool=callgrind --instr-atstart=no"   # profile
 
 Context switches are counted per thread from /proc (voluntary and not); a
 thread that ends between two polls (every 0.2 s) loses its last counts.
+
+--floor runs build/bin/tarvelin_tick_floor on a private Xvfb instead: the
+CPU per tick of a program that only wakes on a 15 ms timer, writes a frame
+to a pseudo-terminal and puts one image of the console's per-frame size on
+a window, bare and then under Qt (see bench/tick_floor.cpp). It is what any
+console pays per frame here, whatever it draws.
 
 The build folder defaults to build/ beside bench/ (./run.sh builds it).
 """
@@ -352,7 +359,10 @@ def main():
     ap.add_argument("--minutes", type=float, default=0, help="soak: play this long, a line every 30 s")
     ap.add_argument("--keep", action="store_true", help="keep the temporary folder (logs)")
     ap.add_argument("--wrap", default="", help="command to run the console under, e.g. a profiler")
+    ap.add_argument("--floor", action="store_true", help="measure the least a tick costs this machine instead")
     args = ap.parse_args()
+    if args.floor:
+        return floor(args)
 
     for tool in ("Xvfb", "xdotool"):
         if not shutil.which(tool):
@@ -458,6 +468,29 @@ def main():
             shutil.rmtree(tmp, ignore_errors=True)
 
 
+def floor(args):
+    if not shutil.which("Xvfb"):
+        sys.exit("playback.py: Xvfb is missing (apt-get install xvfb)")
+    tool = os.path.join(args.build, "bin", "tarvelin_tick_floor")
+    if not os.access(tool, os.X_OK):
+        sys.exit("playback.py: %s not built (it needs the xcb headers: apt-get install libxcb1-dev)" % tool)
+    tmp = tempfile.mkdtemp(prefix="tarvelin-floor-")
+    xvfb = None
+    try:
+        xvfb, display = start_xvfb(tmp)
+        runtime = os.path.join(tmp, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, HOME=tmp)
+        env.pop("WAYLAND_DISPLAY", None)
+        return subprocess.call([tool], env=env)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+        if not args.keep:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
 def soak(args, watch, log, fades, t_go):
     end = t_go + args.minutes * 60
     print("soak: %g minutes, a line every 30 s" % args.minutes)
@@ -490,4 +523,4 @@ def soak(args, watch, log, fades, t_go):
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
