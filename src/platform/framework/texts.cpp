@@ -45,12 +45,14 @@ int pixelsOf(const QFont& f)
     if (f.pixelSize() > 0) return f.pixelSize();
     return QFontInfo(f).pixelSize();
 }
-} // namespace
 
+// The font FitText falls back to when no size holds a text: the smallest
+// legible size, narrow.
 QFont SmallestFont(const QFont& base)
 {
     return sized(base, std::min(pixelsOf(base), kSmallestLegiblePixels), true);
 }
+} // namespace
 
 bool TextFits(const QFont& font, const QString& text, const QSize& box, int flags)
 {

@@ -38,10 +38,6 @@ struct TextFit {
 // alignment and Qt::TextWordWrap of the control.
 TextFit FitText(const QFont& base, const QString& text, const QSize& box, int flags);
 
-// The font FitText falls back to when no size holds a text: the smallest
-// legible size, narrow.
-QFont SmallestFont(const QFont& base);
-
 // FitText's choice of font, over any way of telling whether the text fits a
 // font: `fits` answers 1 (it fits), 0 (it does not) or -1 (cannot tell).
 // The base font when the text fits it; the smallest font, to be cut, when

@@ -282,6 +282,24 @@ bool capitalsOnly(const QString& t)
 }
 } // namespace
 
+// The glyphs of the alphabet (kCapitals and the blank) in one font. A line
+// is drawn with a carriage return as a blank, as the text layout does.
+struct TextLabel::Glyphs {
+    static constexpr int kSize = 23;
+    QFont font;
+    QRawFont raw;
+    quint32 glyph[kSize] = {};
+    qreal advance[kSize] = {};
+    qreal kern[kSize][kSize] = {};  // what the layout adds between two characters
+    qreal widest = 0;               // the widest advance of a character of the alphabet
+    QRect capitalInk;               // the ink of every character of the alphabet
+    int height = 0;                 // the font's line height and ascent, in whole pixels
+    int ascent = 0;
+    qreal lineHeight = 0;           // and as the text layout places a line
+    qreal lineAscent = 0;
+    bool valid = false;
+};
+
 void TextLabel::keepRepaintsToInk()
 {
     toInk_ = true;
@@ -311,7 +329,8 @@ QRect TextLabel::inkRows(const QString& t) const
         if (alignment() & Qt::AlignTop) top = area.top();
         else if (alignment() & Qt::AlignBottom) top = area.top() + area.height() - fm.height();
         const int baseline = qRound(top + fm.ascent());
-        const QRect ink = QFontMetrics(font()).tightBoundingRect(kCapitals);
+        const Glyphs* g = glyphsFor(font());
+        const QRect ink = g ? g->capitalInk : QFontMetrics(font()).tightBoundingRect(kCapitals);
         capitalRows_ = QRect(area.left(), baseline + ink.top(), area.width(), ink.height()) & rect();
         lineRows_ = QRect(area.left(), static_cast<int>(std::floor(top)) - 1, area.width(),
                           static_cast<int>(std::ceil(fm.height())) + 2) & rect();
@@ -393,30 +412,12 @@ void TextLabel::paintEvent(QPaintEvent* event)
     // right edge: the rest would only be clipped away.
     QPainter painter(this);
     const QString part = visiblePart(t);
+    if (isEnabled() && drawGlyphs(painter, part)) return;
     QStyleOption opt;
     opt.initFrom(this);
-    if (isEnabled() && drawGlyphs(painter, part)) return;
     style()->drawItemText(&painter, rect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
                           opt.palette, isEnabled(), part, foregroundRole());
 }
-
-// The glyphs of the alphabet (kCapitals and the blank) in one font. A line
-// is drawn with a carriage return as a blank, as the text layout does.
-struct TextLabel::Glyphs {
-    static constexpr int kSize = 23;
-    QFont font;
-    QRawFont raw;
-    quint32 glyph[kSize] = {};
-    qreal advance[kSize] = {};
-    qreal kern[kSize][kSize] = {};  // what the layout adds between two characters
-    qreal widest = 0;               // the widest advance of a character of the alphabet
-    QRect capitalInk;               // the ink of every character of the alphabet
-    int height = 0;                 // the font's line height and ascent, in whole pixels
-    int ascent = 0;
-    qreal lineHeight = 0;           // and as the text layout places a line
-    qreal lineAscent = 0;
-    bool valid = false;
-};
 
 namespace {
 // The character's place in the alphabet (kCapitals, then the blank).
@@ -455,7 +456,6 @@ QString TextLabel::visiblePart(const QString& t) const
 
 const TextLabel::Glyphs* TextLabel::glyphsFor(const QFont& font)
 {
-    
     // Kept to the end of the process: a raw font must not outlive the
     // application, so the tables are never destroyed.
     static auto* const tables = new std::vector<std::unique_ptr<Glyphs>>;

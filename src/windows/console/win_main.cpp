@@ -50,7 +50,8 @@ TextLabel* makeLabel(QWidget* parent, const char* name, int x, int y, int w, int
                   const QString& text, QColor colour, int size,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto* l = static_cast<TextLabel*>(fw::PlaceLabel(new TextLabel(text, parent), name, {x, y, w, h}, fw::SystemFont(size), align));
+    auto* l = new TextLabel(text, parent);
+    fw::PlaceLabel(l, name, {x, y, w, h}, fw::SystemFont(size), align);
     setTextColour(l, colour);
     return l;
 }
