@@ -406,6 +406,14 @@ void DmxEmulator::pauseReading(bool paused)
     wake();
 }
 
+bool DmxEmulator::failWrites(bool fail)
+{
+    // N_NULL (27) refuses reads and writes and reports nothing to poll;
+    // N_TTY (0) is the ordinary discipline.
+    int discipline = fail ? 27 : 0;
+    return slave_ >= 0 && ::ioctl(slave_, TIOCSETD, &discipline) == 0;
+}
+
 void DmxEmulator::closeMaster()
 {
     stopThread();

@@ -54,6 +54,10 @@ public:
     void pauseReading(bool paused);
     // The device vanishes: the master side is closed.
     void closeMaster();
+    // The line fails every write with an error that is no hang-up (the
+    // pseudo-terminal gets the null line discipline), or works again.
+    // Returns false where the kernel does not allow it.
+    bool failWrites(bool fail);
 
 private:
     void run();

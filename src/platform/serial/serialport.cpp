@@ -33,8 +33,12 @@ constexpr qint64 kDrainMarginNs = qint64(kDrainMarginMs) * 1000000;
 // an ordinary set-up is complete when the call that asked for it returns.
 constexpr qint64 kSwitchWaitInPlaceNs = 50 * 1000000LL;
 // Where frames are paced by estimate, the frames handed over may run ahead of
-// the line by this much: a burst that the reader takes at once loses nothing,
-// a reader that stalls finds at most this much of old frames.
+// the line's estimated time by this much, so that a burst that the reader
+// takes at once loses nothing. The estimate cannot see a reader that stalls:
+// frames go on being handed over at the line's rate until the driver's
+// buffer is full (a pseudo-terminal holds about 22 KiB: 14 frames of 512
+// addresses at full level, more at lower levels), and that reader finds
+// those old frames before the newest.
 constexpr qint64 kFrameLeadNs = 100 * 1000000LL;
 
 std::vector<const SerialPort*>& Ports()
@@ -142,12 +146,6 @@ SerialPort::SerialPort(QObject* parent)
     pumpTimer_->setSingleShot(true);
     pumpTimer_->setTimerType(Qt::PreciseTimer);
     connect(pumpTimer_, &QTimer::timeout, this, &SerialPort::pump);
-    // bytesWritten is emitted from inside QSerialPort's own write path (even
-    // from flush()), so the next item is handed over from the timer, never
-    // nested in that signal.
-    connect(port_, &QSerialPort::bytesWritten, this, [this](qint64) {
-        if (!queue_.empty()) pumpTimer_->start(0);
-    });
     connect(port_, &QSerialPort::readyRead, this, &SerialPort::DataAvailable);
     Ports().push_back(this);
     connect(port_, &QSerialPort::errorOccurred, this,
@@ -182,6 +180,11 @@ QString SerialPort::PortPath() const
     return SystemPorts().value(index_);
 }
 
+QString SerialPort::DevicePath() const
+{
+    return devicePath_;
+}
+
 void SerialPort::SetSpeedSetting(int setting)
 {
     if (BaudOfSetting(setting) == 0) return;
@@ -210,6 +213,7 @@ bool SerialPort::Open()
 
     ++generation_;
     dead_ = false;
+    devicePath_ = path;
     lineFreeAtNs_ = LineNowNs();
     frameGateNs_ = 0;
     lastItemNs_ = 0;
@@ -244,15 +248,15 @@ void SerialPort::WriteFrame(const QByteArray& frame)
 {
     if (!IsOpen() || frame.isEmpty()) return;
     // Only frames still waiting here are replaced; whatever was handed to
-    // the port already is on its way.
-    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame; });
+    // the driver already, in part or whole, is on its way.
+    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame && item.done == 0; });
     queue_.push_back(Item{frame, Kind::Frame, 0, {}});
     pump();
 }
 
 void SerialPort::DropWaitingFrames()
 {
-    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame; });
+    std::erase_if(queue_, [](const Item& item) { return item.kind == Kind::Frame && item.done == 0; });
 }
 
 void SerialPort::SwitchSpeedWhenSent(int setting, const QList<QByteArray>& then)
@@ -277,14 +281,14 @@ void SerialPort::pump()
         queue_.clear();
         return;
     }
-    const quint64 generation = generation_;
+    const int fd = port_->handle();
     bool switched = false;
     qint64 waitNs = -1; // look again after this long; -1: the usual retry
     while (!queue_.empty()) {
-        // One item at a time goes to the driver: only when the previous one
-        // has left QSerialPort and the kernel's queue is the next handed over,
-        // so a frame never waits behind a backlog of older frames.
-        if (port_->bytesToWrite() > 0 || KernelOutQueue(port_->handle()) > 0) break;
+        // One item at a time goes to the driver: only when the kernel's queue
+        // is empty is the next handed over, so a frame never waits behind a
+        // backlog of older frames.
+        if (KernelOutQueue(fd) > 0) break;
         const qint64 now = LineNowNs();
         Item& front = queue_.front();
 
@@ -304,7 +308,6 @@ void SerialPort::pump()
                     break;
                 }
                 QThread::usleep(static_cast<unsigned long>((switchDueNs_ - now) / 1000));
-                if (!IsOpen() || generation != generation_) return;
                 continue;
             }
             Item item = std::move(front);
@@ -319,35 +322,36 @@ void SerialPort::pump()
             continue;
         }
 
-        // Where the driver's queue cannot be read, frames are paced by the
-        // line's estimated time: a frame waits while the frames before it
-        // would keep the line busy beyond the allowed lead, so a reader that
-        // stalls finds no backlog of stale frames.
-        if (front.kind == Kind::Frame && !queueReadable_ && now + kFrameLeadNs < frameGateNs_) {
-            waitNs = frameGateNs_ - kFrameLeadNs - now;
-            break;
+        if (!front.handed) {
+            // Where the driver's queue cannot be read, frames are paced by
+            // the line's estimated time: a frame waits while the frames
+            // before it would keep the line busy beyond the allowed lead.
+            if (front.kind == Kind::Frame && !queueReadable_ && now + kFrameLeadNs < frameGateNs_) {
+                waitNs = frameGateNs_ - kFrameLeadNs - now;
+                break;
+            }
+            front.handed = true;
+            const qint64 own = LineNs(front.bytes.size(), BaudOfSetting(speedSetting_));
+            lineFreeAtNs_ = std::max(lineFreeAtNs_, now) + own;
+            lastItemNs_ = own;
+            if (front.kind == Kind::Frame) frameGateNs_ = std::max(frameGateNs_, now) + own;
         }
 
-        Item item = std::move(front);
-        queue_.pop_front();
-        const qint64 own = LineNs(item.bytes.size(), BaudOfSetting(speedSetting_));
-        lineFreeAtNs_ = std::max(lineFreeAtNs_, now) + own;
-        lastItemNs_ = own;
-        if (item.kind == Kind::Frame) frameGateNs_ = std::max(frameGateNs_, now) + own;
-        // Nothing is held in QSerialPort (see above), so the bytes go to the
-        // driver at once, without its buffer and write notifier. What the
-        // driver does not take (or an error) goes through QSerialPort, which
-        // keeps the rest and reports the error.
-        const ssize_t taken = ::write(port_->handle(), item.bytes.constData(), size_t(item.bytes.size()));
-        if (taken < item.bytes.size()) {
-            const qint64 from = std::max<qint64>(taken, 0);
-            port_->write(item.bytes.constData() + from, item.bytes.size() - from);
-            port_->flush();
-        }
-        if (!IsOpen() || generation != generation_) {
-            queue_.clear();
+        // The bytes go to the driver directly. What it does not take now
+        // stays at the front and goes when there is room; any error but a
+        // full buffer means the device cannot take the output any more,
+        // hung up or not, and is handled as a lost device.
+        const ssize_t taken =
+            ::write(fd, front.bytes.constData() + front.done, size_t(front.bytes.size() - front.done));
+        if (taken < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            lose();
             return;
         }
+        front.done += taken;
+        if (front.done < front.bytes.size()) break;
+        queue_.pop_front();
     }
     if (!queue_.empty()) {
         const int ms = waitNs < 0 ? kRetryMs : int((waitNs + 999999) / 1000000);
@@ -365,15 +369,10 @@ void SerialPort::Drain(int timeoutMs)
     for (;;) {
         pump();
         if (!IsOpen()) return;
-        const bool held = port_->bytesToWrite() > 0;
-        if (queue_.empty() && !held && KernelOutQueue(port_->handle()) == 0) break;
+        if (queue_.empty() && KernelOutQueue(port_->handle()) == 0) break;
         const int left = remainingMs();
         if (left <= 0) return;
-        if (held)
-            port_->waitForBytesWritten(std::min(left, 50));
-        else
-            QThread::msleep(std::min(left, 2));
-        if (!IsOpen()) return;
+        QThread::msleep(std::min(left, 2));
     }
 
     // The driver has taken everything; wait out its transmission at the
@@ -400,13 +399,19 @@ void SerialPort::onError(int error)
     }
     if (!port_->isOpen() || dead_) return;
     if (!DeviceGone(port_->handle())) {
-        // A full output buffer (EAGAIN) is reported as ResourceError too; the
-        // bytes stay in QSerialPort's buffer and go out when there is room.
+        // Nothing is written through QSerialPort (see pump), so this comes
+        // from its reading side, which goes on.
         port_->clearError();
         return;
     }
-    // The device vanished. From now on everything is dropped; the port is
-    // closed once QSerialPort has left the call that reported the error.
+    lose();
+}
+
+void SerialPort::lose()
+{
+    if (dead_) return;
+    // The device is gone. From now on everything is dropped; the port is
+    // closed once the call that found it out has returned.
     dead_ = true;
     queue_.clear();
     pumpTimer_->stop();

@@ -34,6 +34,9 @@ public:
     void SetPortIndex(int index);
     int PortIndex() const;
     QString PortPath() const;               // empty when none
+    // The device the port was last opened on; kept after it closed or was
+    // lost, when the index may name another device.
+    QString DevicePath() const;
 
     // Settings as positions (see BaudOfSetting). Data bits setting 3 = 8 bits,
     // parity 0 = none, stop bits 0 = one. No flow control ever.
@@ -45,7 +48,8 @@ public:
     bool IsOpen() const;
 
     // Every command is sent, in order. A write on a closed or vanished port
-    // is dropped quietly.
+    // is dropped quietly. A write the device refuses (any error but a full
+    // buffer) is handled as a vanished device: DeviceLost follows.
     void Write(const QByteArray& text);
     // A live output frame. At most one frame waits behind what is being sent;
     // a newer frame replaces a waiting one.
@@ -78,23 +82,27 @@ signals:
     void DataAvailable();
     // A speed change asked for with SwitchSpeedWhenSent took place.
     void SpeedSwitched();
-    // The device vanished; the port has been closed.
+    // The device vanished or refuses the output; the port has been closed.
     void DeviceLost();
 
 private:
     void pump();
     void onError(int error);
+    void lose();
     enum class Kind { Command, Frame, Switch };
     struct Item {
         QByteArray bytes;
         Kind kind = Kind::Command;
         int setting = 0;                  // Switch: the new speed setting
         QList<QByteArray> then;           // Switch: written first after it
+        bool handed = false;              // its line time is counted
+        qsizetype done = 0;               // bytes already taken by the driver
     };
     QSerialPort* port_;
     QTimer* pumpTimer_;
     std::deque<Item> queue_;
     int index_ = -1;
+    QString devicePath_;
     int speedSetting_ = 8;
     bool dead_ = false;          // the device vanished; closing is pending
     quint64 generation_ = 0;     // counts opens and closes
