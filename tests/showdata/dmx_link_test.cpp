@@ -24,6 +24,14 @@
 namespace {
 
 const QString kLostText = QStringLiteral("DMX interface lost - retrying");
+const QString kMissingPort = QStringLiteral("/nonexistent/tty-tarvelin");
+
+std::vector<QByteArray> texts(const std::vector<DmxEmulator::Command>& commands)
+{
+    std::vector<QByteArray> out;
+    for (const auto& c : commands) out.push_back(c.text);
+    return out;
+}
 
 std::vector<int> currentFrame()
 {
@@ -61,6 +69,28 @@ protected:
     {
         emu = std::make_unique<DmxEmulator>();
         pointLinkAt(emu->slavePath());
+    }
+
+    // The list of ports: the given paths, in order.
+    static void offerPorts(const QStringList& paths)
+    {
+        qputenv("TARVELIN_SERIAL_PORTS", paths.join(QLatin1Char(':')).toLocal8Bit());
+    }
+    // A show file in the test's folder, named by the configuration file
+    // (port 0) so that the start-up reads it.
+    void configureShow(const QByteArray& contents)
+    {
+        const QString show = home.filePath(QStringLiteral("rig.shw"));
+        QFile f(show);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+        f.close();
+        writeConfigFile({"0", show, "rig.shw", "0 MIDIenabled", "0", "0"});
+    }
+    QByteArray configFile() const
+    {
+        QFile f(configPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QTimer* retryTimer() const { return win()->findChild<QTimer*>(QStringLiteral("TimerSerial")); }
@@ -164,10 +194,10 @@ TEST_F(DmxLink, OkWhileTheLineIsBackedUpSendsTheSetUpAtTheRightSpeeds)
     setupWindow()->PushButton1->click();
 
     emu->pauseReading(false);
-    ASSERT_TRUE(emu->waitFor(commands.size() + 3, 30000));
+    ASSERT_TRUE(emu->waitFor(commands.size() + 4, 30000));
     ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
     const auto got = sent();
-    ASSERT_GE(got.size(), commands.size() + 3);
+    ASSERT_GE(got.size(), commands.size() + 4);
     for (size_t i = 0; i < commands.size(); ++i) {
         EXPECT_EQ(got[i].text, commands[i]) << "command " << i;
         EXPECT_EQ(got[i].baud, 9600) << "command " << i;
@@ -177,7 +207,9 @@ TEST_F(DmxLink, OkWhileTheLineIsBackedUpSendsTheSetUpAtTheRightSpeeds)
     EXPECT_EQ(got[b].baud, 9600);
     EXPECT_EQ(got[b + 1].text, "*");
     EXPECT_EQ(got[b + 1].baud, 57600);
-    for (size_t i = b + 2; i < got.size(); ++i) {
+    EXPECT_EQ(got[b + 2].text, "N 18 20");
+    EXPECT_EQ(got[b + 2].baud, 57600);
+    for (size_t i = b + 3; i < got.size(); ++i) {
         EXPECT_TRUE(got[i].text.startsWith("W 0 ")) << got[i].text.left(20).constData();
         EXPECT_EQ(got[i].baud, 57600);
     }
@@ -277,6 +309,216 @@ TEST_F(DmxLink, AnInterfaceLostMidFadeIsShownRetriedAndBroughtBackToTheLevelsOfT
         EXPECT_EQ(next.back(), currentFrame());
         EXPECT_NE(win()->lblUSB->text(), kLostText);
     }
+}
+
+// The configured port is missing at start-up and the show loads anyway.
+// When the operator chooses the interface and presses Ok, it gets the
+// set-up, the show's channel count and its levels, with no fader touched.
+// Another port chosen later gets the count and the levels at its Ok; an Ok
+// that opened nothing new sends nothing.
+TEST_F(DmxLink, OkBringsANewlyOpenedPortToTheShowsCountAndLevels)
+{
+    DmxEmulator other;
+    offerPorts({kMissingPort, emu->slavePath(), other.slavePath()});
+    configureShow("<show>\n<cues>\n1,Up,0,,100,50,\n</cues>\n<patch>\n1:30\n2:2\n</patch>\n</show>\n");
+    startConsole();
+    ASSERT_FALSE(win()->Serial1->IsOpen());
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Port  0 could not be opened")});
+    ASSERT_EQ(Module1::topDMXchannel, 30);
+    std::vector<int> show(30, 0);
+    show[29] = 255; // fader 1 at 100 on address 30
+    show[1] = 128;  // fader 2 at 50 on address 2
+
+    setupWindow()->show();
+    choosePort(1);
+    setupWindow()->PushButton1->click();
+    auto got = sent();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].text, "B 3");
+    EXPECT_EQ(got[0].baud, 9600);
+    EXPECT_EQ(got[1].text, "*");
+    EXPECT_EQ(got[2].text, "N 1E 20");
+    EXPECT_EQ(frameValues(got[3].text), show);
+    for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].baud, 57600) << got[i].text.constData();
+    EXPECT_EQ(emu->livePage(30), show);
+
+    setupWindow()->show();
+    setupWindow()->PushButton1->click();
+    EXPECT_TRUE(sent().empty()) << "a second Ok on the same port";
+
+    setupWindow()->show();
+    choosePort(2);
+    EXPECT_TRUE(other.take().empty()) << "choosing a port sends nothing";
+    setupWindow()->PushButton1->click();
+    got = other.take();
+    ASSERT_EQ(texts(got).size(), 2u);
+    EXPECT_EQ(got[0].text, "N 1E 20");
+    EXPECT_EQ(frameValues(got[1].text), show);
+    EXPECT_EQ(got[1].baud, 57600);
+    EXPECT_TRUE(sent().empty());
+    setupWindow()->show();
+    setupWindow()->PushButton1->click();
+    EXPECT_TRUE(other.take().empty()) << "a second Ok on the other port";
+}
+
+// On a first run the chosen port carries frames at the first speed until
+// Ok. A frame still waiting at Ok gives way to "B 3"; the levels it held
+// follow the set-up with the channel count.
+TEST_F(DmxLink, AFrameDroppedBeforeTheSetUpIsMadeGoodAfterIt)
+{
+    startOnLink(true);
+    choosePort(0);
+    moveFader(0, 30);
+    moveFader(1, 60);
+    moveFader(2, 90); // waits behind the frames on the line
+    setupWindow()->PushButton1->click();
+    ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
+    const auto got = sent();
+    size_t b = 0;
+    while (b < got.size() && got[b].text != "B 3") ++b;
+    ASSERT_LT(b + 3, got.size());
+    EXPECT_EQ(got[b + 1].text, "*");
+    EXPECT_EQ(got[b + 2].text, "N 18 20");
+    EXPECT_EQ(frameValues(got.back().text), currentFrame());
+    for (size_t i = b + 1; i < got.size(); ++i) EXPECT_EQ(got[i].baud, 57600);
+    EXPECT_EQ(emu->livePage(24), currentFrame());
+    EXPECT_EQ(emu->byte(2), 230);
+}
+
+// The interface vanishes and its node leaves the list of ports, so that its
+// index names another device. Neither the retry nor Ok opens that one: the
+// console waits for the lost interface by its name, wherever it comes back
+// in the list, and the configuration keeps the index it has there.
+TEST_F(DmxLink, TheLostInterfaceIsAwaitedByItsName)
+{
+    DmxEmulator builtIn;
+    pointLinkAt(emu->slavePath());
+    offerPorts({linkPath(), builtIn.slavePath()});
+    startConsole();
+    ASSERT_EQ(texts(sent()), (std::vector<QByteArray>{"B 3", "*"}));
+    moveFader(0, 40);
+    sent();
+
+    unplug();
+    offerPorts({builtIn.slavePath()});
+    ASSERT_TRUE(tv::eventually([&] { return win()->lblUSB->text() == kLostText; }));
+    retry();
+    setupWindow()->show();
+    setupWindow()->PushButton1->click(); // Ok without another choice
+    EXPECT_FALSE(win()->Serial1->IsOpen());
+    EXPECT_TRUE(builtIn.take().empty()) << "nothing for the device that took the index";
+    EXPECT_TRUE(configFile().startsWith("0\n")) << configFile().toStdString();
+    EXPECT_EQ(win()->lblUSB->text(), kLostText);
+
+    plugIn();
+    offerPorts({builtIn.slavePath(), linkPath()});
+    retry();
+    ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].text, "B 3");
+    EXPECT_EQ(got[1].text, "*");
+    EXPECT_EQ(got[2].text, "N 18 20");
+    EXPECT_EQ(frameValues(got[3].text), currentFrame());
+    EXPECT_EQ(emu->byte(0), 102);
+    EXPECT_TRUE(builtIn.take().empty());
+    EXPECT_FALSE(retryTimer()->isActive());
+    EXPECT_NE(win()->lblUSB->text(), kLostText);
+
+    setupWindow()->show();
+    setupWindow()->PushButton1->click();
+    EXPECT_TRUE(configFile().startsWith("1\n")) << configFile().toStdString();
+    EXPECT_TRUE(sent().empty());
+}
+
+// After a loss, a port chosen in the DMX setup window gets the set-up, the
+// channel count and the frame at once, whether the window is then closed by
+// its close box or confirmed: the console stops saying the interface is
+// lost and stops retrying, and the frames go on at the second speed.
+TEST_F(DmxLink, APortChosenWhileRetryingGetsTheSetUpAtOnce)
+{
+    DmxEmulator second;
+    pointLinkAt(emu->slavePath());
+    offerPorts({linkPath(), second.slavePath()});
+    startConsole();
+    sent();
+    auto expectSetUp = [&](const std::vector<DmxEmulator::Command>& got) {
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_EQ(got[0].text, "B 3");
+        EXPECT_EQ(got[0].baud, 9600);
+        EXPECT_EQ(got[1].text, "*");
+        EXPECT_EQ(got[2].text, "N 18 20");
+        EXPECT_EQ(frameValues(got[3].text), currentFrame());
+        for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].baud, 57600);
+        EXPECT_NE(win()->lblUSB->text(), kLostText);
+        EXPECT_FALSE(retryTimer()->isActive());
+    };
+
+    {
+        SCOPED_TRACE("closed by its close box");
+        unplug();
+        ASSERT_TRUE(tv::eventually([&] { return win()->lblUSB->text() == kLostText; }));
+        moveFader(1, 90);
+        setupWindow()->show();
+        choosePort(1);
+        expectSetUp(second.take());
+        setupWindow()->close();
+        moveFader(2, 50);
+        const auto got = second.take();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(frameValues(got[0].text), currentFrame());
+        EXPECT_EQ(got[0].baud, 57600);
+    }
+    {
+        SCOPED_TRACE("confirmed by Ok");
+        second.closeMaster();
+        ASSERT_TRUE(tv::eventually([&] { return win()->lblUSB->text() == kLostText; }));
+        plugIn();
+        moveFader(3, 10);
+        setupWindow()->show();
+        choosePort(0);
+        expectSetUp(sent());
+        setupWindow()->PushButton1->click();
+        EXPECT_TRUE(sent().empty());
+        EXPECT_NE(win()->lblUSB->text(), kLostText);
+    }
+}
+
+// The console's close ends the retry along with the other timers.
+TEST_F(DmxLink, TheConsolesCloseStopsTheRetry)
+{
+    startOnLink(false);
+    unplug();
+    ASSERT_TRUE(tv::eventually([&] { return win()->lblUSB->text() == kLostText; }));
+    ASSERT_TRUE(retryTimer()->isActive());
+    win()->close();
+    EXPECT_FALSE(retryTimer()->isActive());
+}
+
+// A write that fails with an error other than a hang-up is a lost
+// interface: the console says so and retries rather than holding the
+// frame in the port for good; once the line works again the interface
+// gets the set-up, its channel count and the frame of the moment.
+TEST_F(DmxLink, AWriteThatFailsIsALostInterface)
+{
+    startOnLink(false);
+    ASSERT_EQ(sent().size(), 2u);
+    if (!emu->failWrites(true)) GTEST_SKIP() << "the kernel refuses the null line discipline";
+    moveFader(0, 50);
+    ASSERT_TRUE(tv::eventually([&] { return win()->lblUSB->text() == kLostText; }));
+    EXPECT_FALSE(Module1::serialPortInitialized);
+    moveFader(1, 25);
+    ASSERT_TRUE(emu->failWrites(false));
+    retry();
+    ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
+    const auto got = sent();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].text, "B 3");
+    EXPECT_EQ(got[1].text, "*");
+    EXPECT_EQ(got[2].text, "N 18 20");
+    EXPECT_EQ(frameValues(got[3].text), currentFrame());
+    EXPECT_EQ(emu->byte(1), 64);
+    EXPECT_NE(win()->lblUSB->text(), kLostText);
 }
 
 } // namespace

@@ -193,10 +193,15 @@ TEST_F(DmxSetup, ChoosingThePortOpensItAndOkSendsTheSetUpOnce)
     window()->PushButton1->click();
     EXPECT_FALSE(window()->isVisible());
     EXPECT_TRUE(configFile().startsWith("0\n")) << configFile().toStdString();
+    // The set-up, then the channel count and the frame the console shows.
     const auto setUp = sent();
-    ASSERT_EQ(texts(setUp), (std::vector<QByteArray>{"B 3", "*"}));
+    ASSERT_EQ(setUp.size(), 4u);
+    EXPECT_EQ(setUp[0].text, "B 3");
+    EXPECT_EQ(setUp[1].text, "*");
+    EXPECT_EQ(setUp[2].text, "N 18 20");
+    EXPECT_EQ(setUp[3].text, "W 0 " + QByteArray("0 ").repeated(24));
     EXPECT_EQ(setUp[0].baud, 9600);
-    EXPECT_EQ(setUp[1].baud, 57600);
+    for (size_t i = 1; i < setUp.size(); ++i) EXPECT_EQ(setUp[i].baud, 57600);
     EXPECT_TRUE(Module1::serialPortInitialized);
 
     // Shown again (Config...), it still shows the choice; Return presses Ok.

@@ -114,6 +114,7 @@ WinMain::~WinMain()
     // while its controls are taken down.
     Timer1->stop();
     TimerMIDI->stop();
+    TimerSerial->stop();
     delete Serial1;
     Serial1 = nullptr;
 }
@@ -345,6 +346,7 @@ void WinMain::Event_Close()
     }
     Timer1->stop();
     TimerMIDI->stop();
+    TimerSerial->stop();
     Module1::writeConfig();
     Serial1->Close();
     if (winLabelFader::exists()) winLabelFader::instance()->close();

@@ -153,9 +153,17 @@ public:
     void doBack();
     void setTime(double seconds);
     void initSerialPort();
-    // Opens the configured port again when it is not open (the DMX setup
-    // window's Ok); true when it is open afterwards.
-    bool reopenSerialPort();
+    // Brings the interface on the open port to what the console shows: the
+    // set-up unless it went out already, then the channel count and a frame
+    // of the current levels. Nothing while a set-up is still on its way (it
+    // is followed by them), or with no port open.
+    void bringInterfaceUp();
+    // The DMX setup window's Ok: a port that is not open is opened again (the
+    // configured one, or after a loss the lost device by its name); a port
+    // newly opened since the last Ok is brought up.
+    void confirmSerialPort();
+    // The DMX setup window opened the chosen port (or failed to).
+    void serialPortChosen(bool opened);
     // The DMX interface vanished and has not come back yet.
     bool serialLost() const { return serialLost_; }
     // What the port status label lblUSB shows meanwhile.
@@ -199,12 +207,22 @@ private:
     // opened from inside it runs a nested event loop).
     bool inTimer1_ = false;
     bool closed_ = false;
+    // The interface was lost and has not yet had its set-up, channel count
+    // and frame again.
     bool serialLost_ = false;
-    // The port is back (or another was chosen): the retry timer stops.
-    void endRetrying();
-    // The interface was lost: after its next set-up it also gets the channel
-    // count and the current frame (it restarts without them).
-    bool setUpAgain_ = false;
+    // The device the console waits for after a loss, by its name: the one
+    // lost, or the one the operator chose since.
+    QString lostPortPath_;
+    // A port was opened by the DMX setup window (or its Ok) and has not been
+    // brought up yet.
+    bool newPortOpened_ = false;
+    // The set-up on its way is followed by the channel count (sent with it)
+    // and a frame of the levels of the moment.
+    bool frameAfterSetUp_ = false;
+    void sendSetUp(bool withState);
+    // Opens the device awaited after a loss when it is in the list of ports
+    // and brings it up; true when it opened.
+    bool openLostPort();
     void loadRowIntoBlind(int row, bool nextLabelWithNumber, bool loadFollow, FaderLoad how);
     void makeBlindLive(FaderLoad how);
     void resetCrossfader();

@@ -130,10 +130,12 @@ void winConfig::PopupMenu1_Change()
         serial::SerialPort* port = WinMain::instance()->Serial1;
         port->SetPortIndex(index);
         port->Close();
-        if (port->Open())
+        const bool opened = port->Open();
+        if (opened)
             StaticText5->setText(StaticText5->text() + QStringLiteral(" Port Open") + QChar(13));
         else
             StaticText5->setText(StaticText5->text() + QStringLiteral(" could not be opened"));
+        WinMain::instance()->serialPortChosen(opened);
     }
 }
 
@@ -141,10 +143,8 @@ void winConfig::PushButton1_Action()
 {
     Module1::writeConfig();
     hide();
-    // A chosen port that is not open (the interface was lost, or it could
-    // not be opened before) is opened again.
-    WinMain::instance()->reopenSerialPort();
-    WinMain::instance()->initSerialPort();
+    // The set-up, and the channel count and levels for a port opened anew.
+    WinMain::instance()->confirmSerialPort();
 }
 
 void winConfig::PushButton2_Action()
