@@ -41,6 +41,8 @@ void resetState()
     MIDINamesDests.clear();
     MIDIEndpointRefDest.clear();
     MIDIstartIndex = {0};
+    connectedSources.clear();
+    serverLost = false;
 }
 
 int frameMessage(int start, int available, QString* text)
