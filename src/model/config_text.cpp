@@ -1,14 +1,30 @@
 #include "model/config_text.h"
 
+#include "model/midi_action_table.h"
 #include "platform/framework/macroman.h"
 #include "platform/framework/numtext.h"
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace showdata {
 
 namespace {
+constexpr double kLastAction = MIDI::kMidiActionCount - 1; // actions are numbered 0..57
+
 int wholeNumber(const QString& line) { return fw::CInt(fw::Val(line)); }
+
+// A map line's action number: a text that begins with a number, and that
+// number a whole one that names an action (0..57). Nothing is truncated.
+bool namesAnAction(const QString& value)
+{
+    qsizetype i = 0;
+    if (i < value.size() && (value[i] == QLatin1Char('-') || value[i] == QLatin1Char('+'))) ++i;
+    if (i >= value.size() || value[i] < QLatin1Char('0') || value[i] > QLatin1Char('9')) return false;
+    const double v = fw::Val(value);
+    return v >= 0 && v <= kLastAction && v == std::floor(v);
+}
 
 bool holdsLineBreak(const QString& s)
 {
@@ -33,8 +49,10 @@ ConfigData parseConfig(const QByteArray& bytes)
         // The first two pieces of the line split at ",".
         const qsizetype comma = l.indexOf(QLatin1Char(','));
         if (comma < 0) continue; // not a map line
+        const QString value = l.left(comma);
+        if (!namesAnAction(value)) continue; // no action: not a map line either
         const qsizetype second = l.indexOf(QLatin1Char(','), comma + 1);
-        c.map << MapLine{l.left(comma), second < 0 ? l.mid(comma + 1) : l.mid(comma + 1, second - comma - 1)};
+        c.map << MapLine{value, second < 0 ? l.mid(comma + 1) : l.mid(comma + 1, second - comma - 1)};
     }
     return c;
 }

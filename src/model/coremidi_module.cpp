@@ -189,6 +189,10 @@ int CM_MIDIPortConnectSource(int port, int source, int connRefCon)
                                  asRefCon(connRefCon));
 }
 
+int CM_MIDIClientDispose(int client) { return MIDIClientDispose(static_cast<MIDIClientRef>(client)); }
+
+bool CM_MIDIClientLost(int client) { return client != 0 && coremidi::ServerLost(static_cast<MIDIClientRef>(client)); }
+
 int CM_MIDIGetNumberOfSources() { return static_cast<int>(MIDIGetNumberOfSources()); }
 int CM_MIDIGetSource(int index)
 {
@@ -309,6 +313,15 @@ void CM_FlushRequest(int q, int n)
     if (!validQueue(q) || FlushRequest[q].load(std::memory_order_acquire)) return;
     MaxIndex[q].store(n - 1, std::memory_order_relaxed);
     FlushRequest[q].store(true, std::memory_order_release); // MaxIndex is visible no later than the flag
+}
+
+void CM_CompletePendingFlushes()
+{
+    for (int q = 0; q < kQueues; ++q) {
+        if (!FlushRequest[q].load(std::memory_order_acquire)) continue;
+        dropFront(q, MaxIndex[q].load(std::memory_order_relaxed));
+        FlushRequest[q].store(false, std::memory_order_release);
+    }
 }
 
 std::uint64_t CM_MIDITimeStamp0(int n)

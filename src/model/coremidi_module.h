@@ -72,6 +72,10 @@ int CM_MIDIInputPortCreate(int client, const QString& name, int queue, int& port
 int CM_MIDIOutputPortCreate(int client, const QString& name, int& port);
 int CM_MIDIDestinationCreate(int client, const QString& name, int queue, int& endpoint);
 int CM_MIDIPortConnectSource(int port, int source, int connRefCon);
+// The client leaves the MIDI system; no read callback of it runs afterwards.
+int CM_MIDIClientDispose(int client);
+// Whether the MIDI system (the JACK server) under the client went away.
+bool CM_MIDIClientLost(int client);
 int CM_MIDIGetNumberOfSources();
 int CM_MIDIGetSource(int index);
 int CM_MIDIGetNumberOfDestinations();
@@ -103,6 +107,12 @@ bool CM_FlushCompleted(int q);
 // Asks the callback to drop the first n - 1 bytes at its next run. Ignored
 // while a flush of that queue is still pending (MaxIndex stays as it is).
 void CM_FlushRequest(int q, int n);
+// Carries out the pending flushes here, as the next read callback would.
+// Only while no read callback can run (no client of the MIDI system
+// delivers), e.g. before a client is made again after the MIDI system was
+// lost: client creation clears the requests, and the consumed bytes must
+// not be framed twice.
+void CM_CompletePendingFlushes();
 // Time stamp of byte n of queue 0; 0 outside 1..count.
 std::uint64_t CM_MIDITimeStamp0(int n);
 

@@ -41,6 +41,8 @@ void resetState()
     MIDINamesDests.clear();
     MIDIEndpointRefDest.clear();
     MIDIstartIndex = {0};
+    connectedSources.clear();
+    serverLost = false;
 }
 
 int frameMessage(int start, int available, QString* text)
@@ -55,9 +57,15 @@ int frameMessage(int start, int available, QString* text)
     case 0xC0: case 0xD0: length = 2; break;
     case 0xF0:
         if (b == 0xF0) {
-            // System exclusive: consumed whole, up to the first F7.
-            for (int k = 2; k <= available; ++k)
-                if (CM_MIDIEvent(0, start + k - 1) == 0xF7) return k;
+            // System exclusive: consumed whole, up to the first F7. Any other
+            // status byte but a real-time one (F8..FF, which may come in
+            // between) ends it too, as MIDI defines: the unended message is
+            // dropped and that byte starts the next message.
+            for (int k = 2; k <= available; ++k) {
+                const int c = CM_MIDIEvent(0, start + k - 1);
+                if (c == 0xF7) return k;
+                if (c >= 0x80 && c < 0xF8) return k - 1;
+            }
             return 0;
         }
         if (b == 0xF2) length = 3;

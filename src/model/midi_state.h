@@ -20,6 +20,10 @@ inline QList<int> MIDIEndpointRefSource;   // its endpoint reference
 inline QStringList MIDINamesDests;
 inline QList<int> MIDIEndpointRefDest;
 inline QList<int> MIDIstartIndex = {0};    // next unread byte of input queue 0
+// Every source connected during the run, in order: connected again when the
+// client is built anew after the MIDI system (the JACK server) was lost.
+inline QList<int> connectedSources;
+inline bool serverLost = false;            // the MIDI system went away and is not back yet
 
 // Puts the variables above back to their values at program start.
 void resetState();

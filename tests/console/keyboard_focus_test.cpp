@@ -5,6 +5,7 @@
 #include "console/win_main.h"
 #include "showdata/module1_routines.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStyle>
@@ -104,6 +105,41 @@ TEST_F(KeyboardFocus, AKeyWithoutTextClearsTheStartUpLine)
     win()->lblCommand->setText(QStringLiteral("command line"));
     QTest::keyClick(win(), Qt::Key_Shift);
     EXPECT_EQ(win()->lblCommand->text(), "command line");
+}
+
+// A lone Alt (pressed and let go) hands nothing to the menu bar: the next
+// command is typed and entered as usual. The menus still open by their
+// Alt+letter keys.
+TEST_F(KeyboardFocus, ALoneAltLeavesTheKeysWithTheCommandLine)
+{
+    showWindow(win());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win(), 2000));
+    const auto press = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        // Wherever the keyboard is now, as the operator's key would go: an
+        // open menu, else the focus widget, else the window.
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget() ? QApplication::focusWidget() : win();
+        QTest::keyClick(target, k, m);
+    };
+    press(Qt::Key_Alt);
+    for (Qt::Key k : {Qt::Key_5, Qt::Key_A, Qt::Key_5}) press(k);
+    EXPECT_EQ(win()->lblCommand->text(), QStringLiteral("5 @ 5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+    EXPECT_EQ(win()->lblLastCmd->text(), QStringLiteral("5 @ 50"));
+    EXPECT_EQ(Module1::chanLevel[5], 50);
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(dialogs->requests().empty()) << "no box, no file dialog";
+    EXPECT_EQ(keyboard(), win());
+
+    // Alt+F still opens the File menu.
+    press(Qt::Key_F, Qt::AltModifier);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("FileMenu"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(KeyboardFocus, NoControlOfTheConsoleTakesTheFocus)

@@ -414,6 +414,24 @@ TEST_F(MidiActionFromConfig, MapValuesReadAsTextWork)
     EXPECT_EQ(win()->slGrandMaster->value(), 100);
 }
 
+// A stored action number is read whole: a fraction is not cut down to the
+// action below it, and a number outside 0..57 names none.
+TEST_F(MidiActionFromConfig, OnlyWholeActionNumbersOfTheFileMapAKey)
+{
+    writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0", "-0.5,90 3C", "0.9,90 3D", "5.5,90 3E", "58,90 3F",
+                     "-1,90 40", "5,90 41"});
+    startConsole();
+    sent();
+    const auto before = state();
+    for (const char* s : {"90 3C 7F", "90 3D 7F", "90 3E 7F", "90 3F 7F", "90 40 7F"}) {
+        midi(QString::fromLatin1(s));
+        EXPECT_EQ(state(), before) << s;
+        EXPECT_EQ(win()->lblLastCmd->text(), QStringLiteral("MIDI: ") + QString::fromLatin1(s));
+    }
+    midi("90 41 7F"); // 5: Blackout
+    EXPECT_TRUE(Module1::inBlackout);
+}
+
 TEST_F(MidiActionFromConfig, KeysWrittenInLowerCaseStillMatch)
 {
     writeConfigFile({"0", "", "", "0 MIDIenabled", "0", "0", "0,90 3c"});

@@ -217,7 +217,8 @@ TEST_F(ConfigMidiFromFile, TheMapColumnShowsTheStoredMap)
     writeConfigFile({"0", "", "", "1 MIDIenabled", "0", "0", "0,90 3C", "34,B0 01", "7,90 40", "7,90 41",
                      "58,B0 50", "99,B0 51", "Go,B0 52"});
     startConsole();
-    ASSERT_EQ(Module1::MIDIdict.size(), 7);
+    // Lines whose value names no action make no entry.
+    ASSERT_EQ(Module1::MIDIdict.size(), 4);
     WinConfigMIDI* d = dialog();
     EXPECT_TRUE(d->ckbEnableMIDI->isChecked());
     EXPECT_EQ(list()->Cell(0, 1), "90 3C");

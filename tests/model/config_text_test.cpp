@@ -40,10 +40,13 @@ TEST(ConfigText, ReadsEachLineByItsPosition)
          config(4, "/Café", "", false, 0, 0)},
         {"UTF-8 path", "0\n/home/zo\xC3\xAB/\xE2\x99\xAB.shw\n", config(0, "/home/zoë/♫.shw", "", false, 0, 0)},
         {"Mac Roman path", "0\n/Caf\x8E.shw\n", config(0, "/Café.shw", "", false, 0, 0)},
-        {"map lines: the first two pieces; none without a comma; order and repeats kept",
+        {"map lines: the first two pieces; none without a comma or an action; order and repeats kept",
          "0\n\n\n0\n0\n0\n3,90 3C,x\nno comma\n\n,\n4,90 3c\n4,90 3c\n Go , b0 1 \n",
-         config(0, "", "", false, 0, 0,
-                {{"3", "90 3C"}, {"", ""}, {"4", "90 3c"}, {"4", "90 3c"}, {" Go ", " b0 1 "}})},
+         config(0, "", "", false, 0, 0, {{"3", "90 3C"}, {"4", "90 3c"}, {"4", "90 3c"}})},
+        {"map lines: only whole action numbers 0..57, nothing truncated",
+         "0\n\n\n0\n0\n0\n-0.5,90 3C\n0.5,90 3D\n57,B0 01\n58,B0 02\n-1,B0 03\n2.5,B0 04\n+4,B0 05\n"
+         "7.0,B0 06\n 7,B0 07\n.5,B0 08\n2147483648,B0 09\n0,90 3E\n",
+         config(0, "", "", false, 0, 0, {{"57", "B0 01"}, {"+4", "B0 05"}, {"7.0", "B0 06"}, {"0", "90 3E"}})},
         {"line 6 is never a map line", "0\n\n\n0\n0\n5,90 3C\n", config(0, "", "", false, 0, 5)},
     };
     for (const auto& c : cases) {

@@ -222,8 +222,11 @@ TEST_F(Config, MapLinesFillTheDictionary)
         {"no comma: skipped", "3 90 3C\n4,80 3C\n", {{"80 3C", "4"}}},
         {"blank lines: skipped", "\n4,80 3C\n\n\n", {{"80 3C", "4"}}},
         {"the later line wins", "3,90 3C\n4,90 3C\n", {{"90 3C", "4"}}},
-        {"empty value", ",90 3C\n", {{"90 3C", ""}}},
-        {"text kept as it is", " 7 , 90 3C \n", {{" 90 3C ", " 7 "}}},
+        {"empty value: skipped", ",90 3C\n4,80 3C\n", {{"80 3C", "4"}}},
+        {"a value that is no action: skipped", "-0.5,90 3C\n58,90 3D\nGo,90 3E\n 7,90 3F\n4,80 3C\n",
+         {{"80 3C", "4"}}},
+        {"a skipped line leaves the earlier one", "3,90 3C\n3.5,90 3C\n", {{"90 3C", "3"}}},
+        {"text kept as it is", "7 , 90 3C \n", {{" 90 3C ", "7 "}}},
         {"CR line ends", "3,90 3C\r4,80 3C\r", {{"90 3C", "3"}, {"80 3C", "4"}}},
         {"last line without line end", "3,90 3C\n4,80 3C", {{"90 3C", "3"}, {"80 3C", "4"}}},
     };

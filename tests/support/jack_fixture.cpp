@@ -238,3 +238,48 @@ bool JackSender::setClientProperty(const QString& key, const QString& value)
     return parsed && jack_set_property(client_, uuid, key.toUtf8().constData(), value.toUtf8().constData(),
                                        nullptr) == 0;
 }
+
+void JackServer::halt()
+{
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(2000);
+    }
+}
+
+bool JackServer::restart()
+{
+    if (!ok_ || process_.state() != QProcess::NotRunning) return false;
+    // The same arguments as at the first start.
+    process_.setArguments({QStringLiteral("--no-realtime"), QStringLiteral("-t"), QStringLiteral("10000"),
+                           QStringLiteral("-n"), name_, QStringLiteral("-d"), QStringLiteral("dummy"),
+                           QStringLiteral("-r"), QStringLiteral("48000"), QStringLiteral("-p"),
+                           QStringLiteral("1024")});
+    process_.setStandardOutputFile(log_, QIODevice::Append);
+    process_.setStandardErrorFile(log_, QIODevice::Append);
+    process_.start();
+    if (!process_.waitForStarted(3000)) return false;
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (jack_client_t* c = openClient(name_, "tv_probe")) {
+            jack_client_close(c);
+            return true;
+        }
+        if (process_.state() == QProcess::NotRunning) return false;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool JackSender::disconnectFrom(const QString& fullPortName)
+{
+    if (!client_) return false;
+    return jack_disconnect(client_, jack_port_name(port_), fullPortName.toUtf8().constData()) == 0;
+}
+
+bool JackSender::isConnectedTo(const QString& fullPortName) const
+{
+    return port_ && jack_port_connected_to(port_, fullPortName.toUtf8().constData());
+}

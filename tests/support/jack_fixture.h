@@ -39,6 +39,12 @@ public:
     void stop();
     // Full names of the server's MIDI ports with the given direction.
     QStringList midiPorts(bool outputs) const;
+    // Stops the server as a crash or an operator would, keeping its name and
+    // its turn (the lock); restart() then starts it again under that name
+    // and waits (bounded) until a client can connect. Clients of the stopped
+    // server stay dead: a test makes its senders anew.
+    void halt();
+    bool restart();
 
 private:
     QProcess process_;
@@ -69,6 +75,9 @@ public:
     QString portName() const; // "client:out"
     // Connects "out" to a port, waiting (bounded) until that port exists.
     bool connectTo(const QString& fullPortName, int timeoutMs = 3000);
+    bool disconnectFrom(const QString& fullPortName);
+    // Whether "out" is wired to that port in the graph the server runs now.
+    bool isConnectedTo(const QString& fullPortName) const;
     void send(const QByteArray& event);
     // Waits (bounded) until every queued event went out in a cycle.
     bool flush(int timeoutMs = 3000);

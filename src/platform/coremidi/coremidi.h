@@ -183,8 +183,16 @@ OSStatus MIDIDestinationCreate(MIDIClientRef client, CFStringRef name, MIDIReadP
 OSStatus MIDISourceCreate(MIDIClientRef client, CFStringRef name, MIDIEndpointRef* outSrc);
 // Connects a source to an input port. JACK merges the sources of one port, so
 // the read procedure receives the reference constant of the port's latest
-// connection for all of them.
+// connection for all of them. The connection holds while the source is away:
+// a source that comes back under its name is wired again. A source that is
+// also wired to a destination of the same client with the same read
+// procedure is delivered through that destination alone, so each of its
+// messages reaches the procedure once (this holds for wires made from
+// outside too). Keeping the wires in force needs the Qt event loop.
 OSStatus MIDIPortConnectSource(MIDIPortRef port, MIDIEndpointRef source, void* connRefCon);
+// The client leaves the server; its objects stay, unusable. No read
+// procedure of it runs once this returns.
+OSStatus MIDIClientDispose(MIDIClientRef client);
 
 // The lists are read from the server when the count is asked for.
 ItemCount MIDIGetNumberOfSources();
@@ -212,4 +220,6 @@ std::string JackPortName(MIDIObjectRef obj);
 // Every client of this process leaves the server now, as at the program's
 // end; their objects stay, unusable. No read procedure runs afterwards.
 void CloseAllClients();
+// Whether the server of this client went away (the client was not disposed).
+bool ServerLost(MIDIClientRef client);
 } // namespace coremidi

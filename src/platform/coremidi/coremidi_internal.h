@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -89,6 +90,12 @@ struct Client {
     std::array<Input, kMaxInputs> inputs;
     std::atomic<int> inputCount{0};
     std::atomic<bool> alive{true};
+    bool disposed = false; // closed on purpose (user-interface thread)
+    // The JACK connections into this client's input ports and destinations,
+    // as (source's full name, our port's full name), kept from the server's
+    // connect notifications on the event loop: they are in force at once,
+    // where the client's view of the graph only follows a cycle later.
+    std::set<std::pair<std::string, std::string>> links;
 };
 
 enum class Kind { Client, InputPort, OutputPort, Source, Destination, Entity, Device };
@@ -108,6 +115,10 @@ struct Object {
     Input* input = nullptr;    // own input ports and destinations
     jack_port_t* port = nullptr; // own JACK-backed objects
     std::map<std::string, Property> props; // properties set through this layer
+    // Own input ports: the sources connected to the port, kept by reference
+    // while a source is away, so that one that comes back under its name is
+    // connected again.
+    std::vector<MIDIEndpointRef> connected;
 };
 
 struct State {
@@ -117,6 +128,9 @@ struct State {
     std::unordered_map<std::string, MIDIObjectRef> byKey;
     std::vector<MIDIEndpointRef> sources, destinations;
     jack_client_t* query = nullptr; // for look-ups before any client exists
+    // The full name of every source seen during the run, also of those that
+    // have gone since (the table forgets them).
+    std::unordered_map<MIDIObjectRef, std::string> sourceNames;
 };
 
 State& state();
@@ -127,6 +141,13 @@ Object* find(State& st, MIDIObjectRef ref);
 // Drops a port of another program that is gone from the table; our own
 // objects stay.
 void forgetPort(State& st, MIDIObjectRef ref);
+
+// Brings the JACK connections of every live client's input ports in line
+// with the sources connected to them (user-interface thread): a source that
+// is there is wired to the port, unless it is also wired to a destination of
+// the same client that feeds the same read procedure, which then delivers its
+// messages alone (each message reaches the procedure once).
+void realiseConnections(State& st);
 
 // ================================================================ the JACK process thread
 
@@ -144,5 +165,6 @@ void ensurePoster();
 // A client's port registration and property change callbacks.
 void portRegistered(jack_port_id_t id, int registered, void* arg);
 void propertyChanged(jack_uuid_t subject, const char* key, jack_property_change_t, void* arg);
+void portConnected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg);
 
 } // namespace coremidi::detail

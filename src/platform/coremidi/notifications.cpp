@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace coremidi::detail {
@@ -102,6 +103,30 @@ void deliverPropertyChange(MIDIClientRef clientRef, jack_uuid_t subject, std::st
     CFRelease(name);
 }
 
+// The client's view of the wires into its ports, then the connections made
+// to fit it. Both run on the event loop, in the order JACK reported.
+void linkChanged(Client* c, const std::pair<std::string, std::string>& link, bool connected)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    if (connected) c->links.insert(link);
+    else c->links.erase(link);
+    if (c->alive.load() && c->jack) realiseConnections(st);
+}
+
+void sourceCameOrWent(Client* c, const std::string& name, bool came)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    if (!came) {
+        for (auto it = c->links.begin(); it != c->links.end();)
+            it = it->first == name ? c->links.erase(it) : std::next(it);
+        return;
+    }
+    refForPort(st, name, Kind::Source); // its name is known from now on
+    if (c->alive.load() && c->jack) realiseConnections(st);
+}
+
 } // namespace
 
 void ensurePoster()
@@ -125,7 +150,23 @@ void portRegistered(jack_port_id_t id, int registered, void* arg)
     std::string name = jack_port_name(p);
     const bool output = (jack_port_flags(p) & JackPortIsOutput) != 0;
     const MIDIClientRef ref = c->ref;
+    // A source that comes (back) is wired to the input ports it is connected
+    // to; one that goes takes its wires along.
+    if (output) postToApp([c, name, registered] { sourceCameOrWent(c, name, registered != 0); });
     postToApp([ref, name = std::move(name), output, registered] { deliverAddRemove(ref, name, output, registered != 0); });
+}
+
+void portConnected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg)
+{
+    auto* c = static_cast<Client*>(arg);
+    jack_port_t* pa = jack_port_by_id(c->rt, a);
+    jack_port_t* pb = jack_port_by_id(c->rt, b);
+    if (!pa || !pb) return;
+    if (jack_port_flags(pa) & JackPortIsInput) std::swap(pa, pb);
+    // Only wires into this client's own ports count.
+    if (!(jack_port_flags(pb) & JackPortIsInput) || !jack_port_is_mine(c->rt, pb)) return;
+    std::pair<std::string, std::string> link{jack_port_name(pa), jack_port_name(pb)};
+    postToApp([c, link = std::move(link), connect] { linkChanged(c, link, connect != 0); });
 }
 
 void propertyChanged(jack_uuid_t subject, const char* key, jack_property_change_t, void* arg)

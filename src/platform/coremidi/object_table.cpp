@@ -83,7 +83,9 @@ MIDIObjectRef refFor(State& st, const std::string& key, Kind kind, const std::st
 // Ports (own or not) are keyed by their full name alone.
 MIDIObjectRef refForPort(State& st, const std::string& fullName, Kind kind)
 {
-    return refFor(st, fullName, kind, fullName);
+    const MIDIObjectRef ref = refFor(st, fullName, kind, fullName);
+    if (kind == Kind::Source) st.sourceNames.emplace(ref, fullName);
+    return ref;
 }
 
 Object* find(State& st, MIDIObjectRef ref)
@@ -354,6 +356,7 @@ OSStatus createInput(MIDIClientRef clientRef, CFStringRef name, MIDIReadProc pro
     // A new object starts without properties, even where a port of a client
     // that has left had the same name.
     o.props.clear();
+    o.connected.clear();
     o.kind = kind;
     o.client = c;
     o.input = &in;
@@ -399,6 +402,36 @@ std::vector<MIDIEndpointRef> listPorts(State& st, unsigned long flag)
     return out;
 }
 
+// Whether a source's messages already reach `port`'s read procedure through
+// a destination of the same client.
+bool fedElsewhere(State& st, const Object& port, const std::string& source)
+{
+    for (const auto& [ref, o] : st.objects) {
+        if (o.kind != Kind::Destination || o.client != port.client || !o.input || !o.port) continue;
+        if (o.input->proc != port.input->proc) continue;
+        if (port.client->links.count({source, jack_port_name(o.port)})) return true;
+    }
+    return false;
+}
+
+// Wires one connected source to its input port, or unwires it where another
+// of our ports delivers it. noErr also while the source is away.
+OSStatus realiseSource(State& st, Object& port, const std::string& source)
+{
+    jack_client_t* jc = port.client->jack;
+    const std::string ours = jack_port_name(port.port);
+    jack_port_t* p = jack_port_by_name(jc, source.c_str());
+    if (!p || !(jack_port_flags(p) & JackPortIsOutput)) return noErr; // wired when it comes back
+    const bool linked = port.client->links.count({source, ours}) != 0;
+    if (fedElsewhere(st, port, source)) {
+        if (linked) jack_disconnect(jc, source.c_str(), ours.c_str());
+        return noErr;
+    }
+    if (linked) return noErr;
+    const int r = jack_connect(jc, source.c_str(), ours.c_str());
+    return (r == 0 || r == EEXIST) ? noErr : kMIDINoConnection;
+}
+
 // At the end of the program every client leaves the server properly (the
 // objects themselves are never disposed of while it runs).
 void closeAll()
@@ -410,6 +443,7 @@ void closeAll()
         jack_client_t* jc = c->jack;
         c->jack = nullptr;
         c->alive.store(false);
+        c->disposed = true;
         jack_client_close(jc); // stops its threads first
     }
     if (st.query) {
@@ -419,6 +453,31 @@ void closeAll()
 }
 
 } // namespace
+
+void realiseConnections(State& st)
+{
+    // The ports first: naming a source may add to the table while it is walked.
+    std::vector<MIDIObjectRef> ports;
+    for (const auto& [ref, o] : st.objects)
+        if (o.kind == Kind::InputPort && o.client && o.input && o.port) ports.push_back(ref);
+    for (MIDIObjectRef ref : ports) {
+        Object& o = st.objects[ref];
+        if (!o.client->alive.load() || !o.client->jack) continue;
+        // A wire made from outside that doubles a destination's delivery
+        // goes too; the source stays connected to the port.
+        const std::string ours = jack_port_name(o.port);
+        std::vector<std::string> wired;
+        for (const auto& link : o.client->links)
+            if (link.second == ours) wired.push_back(link.first);
+        for (const std::string& source : wired) {
+            if (!fedElsewhere(st, o, source)) continue;
+            const MIDIEndpointRef s = refForPort(st, source, Kind::Source);
+            if (std::find(o.connected.begin(), o.connected.end(), s) == o.connected.end()) o.connected.push_back(s);
+        }
+        for (MIDIEndpointRef s : o.connected)
+            if (auto it = st.sourceNames.find(s); it != st.sourceNames.end()) realiseSource(st, o, it->second);
+    }
+}
 
 } // namespace coremidi::detail
 
@@ -461,11 +520,12 @@ OSStatus MIDIClientCreate(CFStringRef name, MIDINotifyProc notifyProc, void* not
     c->ref = refFor(st, "client\n" + c->name, Kind::Client, c->name);
     jack_set_process_callback(jc, process, c);
     jack_on_shutdown(jc, onShutdown, c);
-    if (notifyProc) {
-        ensurePoster();
-        jack_set_port_registration_callback(jc, portRegistered, c);
-        jack_set_property_change_callback(jc, propertyChanged, c);
-    }
+    // Port and connection news keep the input ports' connections in force
+    // (and are notified when the client asked for notifications).
+    ensurePoster();
+    jack_set_port_registration_callback(jc, portRegistered, c);
+    jack_set_port_connect_callback(jc, portConnected, c);
+    if (notifyProc) jack_set_property_change_callback(jc, propertyChanged, c);
     if (jack_activate(jc) != 0) {
         jack_client_close(jc);
         return kMIDIServerStartErr;
@@ -549,12 +609,40 @@ OSStatus MIDIPortConnectSource(MIDIPortRef portRef, MIDIEndpointRef source, void
     if (!port || port->kind != Kind::InputPort || !port->input) return kMIDIInvalidPort;
     if (!port->client->alive.load()) return kMIDIServerStartErr;
     Object* src = find(st, source);
-    if (!src) return kMIDIUnknownEndpoint;
-    if (src->kind != Kind::Source) return kMIDIWrongEndpointType;
+    if (!src) { // not listed yet (a stored choice at start-up): read the list
+        listPorts(st, JackPortIsOutput);
+        src = find(st, source);
+    }
+    std::string name;
+    if (src) {
+        if (src->kind != Kind::Source) return kMIDIWrongEndpointType;
+        name = src->name;
+    } else if (auto it = st.sourceNames.find(source); it != st.sourceNames.end()) {
+        name = it->second; // a source that is away: connected when it comes back
+    } else {
+        return kMIDIUnknownEndpoint;
+    }
     port->input->connRefCon.store(connRefCon, std::memory_order_relaxed);
-    const int r = jack_connect(port->client->jack, src->name.c_str(), jack_port_name(port->port));
-    if (r == 0 || r == EEXIST) return noErr;
-    return kMIDINoConnection;
+    if (std::find(port->connected.begin(), port->connected.end(), source) == port->connected.end())
+        port->connected.push_back(source);
+    return realiseSource(st, *port, name);
+}
+
+OSStatus MIDIClientDispose(MIDIClientRef clientRef)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Client* c = liveClient(st, clientRef);
+    if (!c) return kMIDIInvalidClient;
+    c->alive.store(false);
+    c->disposed = true;
+    if (c->jack) {
+        jack_client_t* jc = c->jack;
+        c->jack = nullptr;
+        jack_client_close(jc); // its threads stop first
+    }
+    c->links.clear();
+    return noErr;
 }
 
 ItemCount MIDIGetNumberOfSources()
@@ -731,5 +819,13 @@ std::string JackPortName(MIDIObjectRef obj)
 }
 
 void CloseAllClients() { closeAll(); }
+
+bool ServerLost(MIDIClientRef client)
+{
+    State& st = state();
+    std::lock_guard<std::recursive_mutex> g(st.lock);
+    Client* c = liveClient(st, client);
+    return c && !c->disposed && !c->alive.load();
+}
 
 } // namespace coremidi

@@ -2,8 +2,23 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QProxyStyle>
 
 namespace {
+// The menu bar's look, without the keyboard navigation that a lone Alt
+// starts: the console's keys belong to the command line (Return would open
+// a menu instead of ending a command). The items' shortcuts and the menus'
+// Alt+letter mnemonics still work.
+class NoAltNavigationStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 struct ItemDef {
     const char* name;
     const char* caption;
@@ -94,6 +109,9 @@ QMenuBar* MenuBar1::attachTo(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("MenuBar1"));
+    auto* style = new NoAltNavigationStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     for (const auto& m : menus_) {
         QMenu* menu = bar->addMenu(m.caption);
         menu->setObjectName(m.name);

@@ -30,7 +30,9 @@ int MIDIpacketAnalysis(int start, int available)
 void WinMain::TimerMIDI_Action()
 {
     using namespace CoreMIDImodule_2_1;
-    if (!MIDI::MIDIactive || polling) return;
+    if (polling) return;
+    MIDI::watchServer();
+    if (!MIDI::MIDIactive) return;
     if (Busy.load()) return;
     if (!CM_FlushCompleted(0)) return;
 

@@ -4,6 +4,8 @@
 #include "model/coremidi_module.h"
 #include "midi/midi.h"
 
+#include <QDeadlineTimer>
+
 namespace MIDI {
 
 namespace {
@@ -71,7 +73,50 @@ void fillList(int (*count)(), int (*endpoint)(int), QStringList& names, QList<in
     }
 }
 
+// The client's ports and destination, on a client that exists.
+void createPorts()
+{
+    CM_MIDIInputPortCreate(MIDIClientRef, QStringLiteral("New Input Port"), 0, MIDIInPortRef);
+    CM_MIDIOutputPortCreate(MIDIClientRef, QStringLiteral("New Output Port"), MIDIOutPortRef);
+    createVirtualDestination(QStringLiteral("Corradel"));
+}
+
+// While the MIDI system is lost: when the next attempt to build it again is due.
+QDeadlineTimer nextRebuild;
+
+void rebuild()
+{
+    nextRebuild = QDeadlineTimer(1000);
+    // No read callback runs now (the lost client is gone): the bytes the
+    // poll consumed are dropped before client creation clears the request.
+    CM_CompletePendingFlushes();
+    int client = 0;
+    if (CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, client) != 0) return;
+    MIDIClientRef = client;
+    MIDIactive = false;
+    createPorts();
+    for (int source : std::as_const(connectedSources)) CM_MIDIPortConnectSource(MIDIInPortRef, source, 0);
+    serverLost = false;
+    WinMain::instance()->lblLastCmd->setText(serverBackText());
+}
+
 } // namespace
+
+QString serverLostText() { return QStringLiteral("MIDI server lost - retrying"); }
+QString serverBackText() { return QStringLiteral("MIDI server back"); }
+
+void watchServer()
+{
+    if (!serverLost) {
+        if (!CM_MIDIClientLost(MIDIClientRef)) return;
+        serverLost = true;
+        CM_MIDIClientDispose(MIDIClientRef);
+        WinMain::instance()->lblLastCmd->setText(serverLostText());
+        nextRebuild = QDeadlineTimer(1000);
+        return;
+    }
+    if (nextRebuild.hasExpired()) rebuild();
+}
 
 void initMIDI()
 {
@@ -80,9 +125,9 @@ void initMIDI()
     // Set-up failures are silent: a step that fails leaves its reference 0
     // and the next steps run with it.
     CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 12345, MIDIClientRef);
-    CM_MIDIInputPortCreate(MIDIClientRef, QStringLiteral("New Input Port"), 0, MIDIInPortRef);
-    CM_MIDIOutputPortCreate(MIDIClientRef, QStringLiteral("New Output Port"), MIDIOutPortRef);
-    createVirtualDestination(QStringLiteral("Corradel"));
+    createPorts();
+    // The stored source is connected as the Configure MIDI dialog's OK does.
+    if (MIDIinput > 0) openMIDIinput(MIDIinput);
     QTimer* timer = WinMain::instance()->TimerMIDI;
     timer->setSingleShot(false);
     timer->start();
@@ -110,7 +155,11 @@ void getMIDIdestinations()
 int openMIDIinput(int source)
 {
     if (source == 0) return 0;
-    return CM_MIDIPortConnectSource(MIDIInPortRef, source, 0);
+    const int status = CM_MIDIPortConnectSource(MIDIInPortRef, source, 0);
+    // Kept for a new client after a lost MIDI system, also when chosen
+    // while it is away.
+    if ((status == 0 || serverLost) && !connectedSources.contains(source)) connectedSources << source;
+    return status;
 }
 
 } // namespace MIDI
