@@ -114,6 +114,8 @@ int winExport::fadeByte(const QString& cell) { return std::clamp(fw::RoundHalfAw
 
 void winExport::pbCopy_Action()
 {
+    // A cue cell still being typed into is exported as typed.
+    WinCueList::instance()->commitEdit();
     const int p = fw::CInt(fw::Val(txtPreset->text()));
     if (p < kFirstPreset) {
         lblMsg->setText(QStringLiteral("preset cannot be less than 1"));

@@ -24,9 +24,11 @@ const QString kDefaultName = QStringLiteral("default.shw");
 
 // The show in use, as the writer stores it: the labels of the faders, the
 // cells of every cue row up to the last level column, and the patch
-// window's rows.
+// window's rows. A cell still being typed into, in either list, is saved as
+// typed.
 showdata::ShowData currentShow()
 {
+    WinCueList::instance()->commitEdit();
     showdata::ShowData show;
     show.hasLabels = true;
     for (int f = 0; f < numChannels && f < 24; ++f) show.faderLabels << faderLabel[static_cast<size_t>(f)];
@@ -40,6 +42,7 @@ showdata::ShowData currentShow()
     }
     show.hasPatch = true;
     fw::ListBox* patchList = WinPatch::instance()->ListBox1;
+    patchList->CommitEdit();
     for (int r = 0; r < patchList->ListCount(); ++r) show.patch << showdata::PatchRow{r + 1, patchList->Cell(r, 1)};
     return show;
 }
