@@ -32,7 +32,24 @@ QStringList splitFields(const QString& line, int most)
 
 bool isTag(const QString& line, QLatin1StringView tag) { return line.compare(tag, Qt::CaseInsensitive) == 0; }
 
-QString commasToSemicolons(QString s) { return s.replace(QLatin1Char(','), QLatin1Char(';')); }
+// A field as it can stand in its line: a "," would split it and a CR or LF
+// would end the line, so they are written as ";" and as a blank.
+QString asField(QString s)
+{
+    for (QChar& c : s) {
+        if (c == u',') c = u';';
+        else if (c == u'\r' || c == u'\n') c = u' ';
+    }
+    return s;
+}
+
+// A patch row's addresses with any CR or LF written as a blank.
+QString withoutLineBreaks(QString s)
+{
+    for (QChar& c : s)
+        if (c == u'\r' || c == u'\n') c = u' ';
+    return s;
+}
 
 class Reader {
 public:
@@ -134,21 +151,21 @@ QString showText(const ShowData& show)
     if (show.hasLabels) {
         line(u"<faderLabels>");
         QString labels;
-        for (const QString& label : show.faderLabels) labels += commasToSemicolons(label) + QLatin1Char(',');
+        for (const QString& label : show.faderLabels) labels += asField(label) + QLatin1Char(',');
         line(labels);
         line(u"</faderLabels>");
     }
     line(u"<cues>");
     for (const QStringList& row : show.cues) {
         QString cueLine;
-        // A "," inside a cell would split it on reading: it is kept as ";".
-        for (const QString& cell : row) cueLine += commasToSemicolons(cell) + QLatin1Char(',');
+        for (const QString& cell : row) cueLine += asField(cell) + QLatin1Char(',');
         line(cueLine);
     }
     line(u"</cues>");
     if (show.hasPatch) {
         line(u"<patch>");
-        for (const PatchRow& row : show.patch) line(QString::number(row.fader) + QLatin1Char(':') + row.addresses);
+        for (const PatchRow& row : show.patch)
+            line(QString::number(row.fader) + QLatin1Char(':') + withoutLineBreaks(row.addresses));
         line(u"</patch>");
     }
     line(u"</show>");

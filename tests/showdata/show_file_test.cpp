@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 
@@ -226,6 +230,31 @@ TEST_F(ShowFile, AShowPathWithALineBreakStaysOpenButIsNotStoredForTheNextStart)
     showWindow(midi);
     click(midi->pbOK);
     EXPECT_EQ(dialogs->messages(), (QStringList{told, told}));
+}
+
+TEST_F(ShowFile, ALineBreakPastedIntoANameOrALabelKeepsTheShowWhole)
+{
+    addCue("2", "Two", "3", "", {40, 60});
+    // The operator pastes a text holding a line break into cue 1's name.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Act\ntwo"));
+    const QModelIndex name = cues()->model()->index(0, 1);
+    QTest::mouseClick(cues()->viewport(), Qt::LeftButton, {}, cues()->visualRect(name).center());
+    auto* editor = qobject_cast<QLineEdit*>(cues()->indexWidget(name));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(cues()->Cell(0, 1).contains(QLatin1Char('\n'))) << "the paste lost its line break";
+    Module1::faderLabel[2] = QStringLiteral("Side\r\nright");
+    saveAs(path("breaks.shw"));
+
+    MenuBar1::instance()->choose("FileNewShow", cueList());
+    open(path("breaks.shw"));
+    ASSERT_EQ(cueNumbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(cues()->Cell(0, 1), "Act two");
+    EXPECT_EQ(row(1).mid(0, 6), (QStringList{"2", "Two", "3", "", "40", "60"}));
+    EXPECT_EQ(Module1::faderLabel[2], "Side  right");
+    EXPECT_EQ(Module1::faderLabel[3], "");
 }
 
 TEST_F(ShowFile, CancelledAndUnreadableFiles)
