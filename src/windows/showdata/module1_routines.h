@@ -19,6 +19,8 @@ void setTopDMX(int n);
 // Show files: with an empty path, the operator is asked with a file dialog.
 // writeShow returns false when the show could not be written (the operator
 // has been told and the old file is whole); a cancelled dialog is no failure.
+// readShow without a path is the operator's load: over unsaved changes it
+// asks "Save Show?" first (OK saves, Cancel goes on without saving).
 bool writeShow(const QString& path = QString());
 void readShow(const QString& path = QString());
 

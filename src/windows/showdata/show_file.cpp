@@ -105,6 +105,14 @@ void readShow(const QString& pathIn)
 {
     QString path = pathIn;
     if (path.isEmpty()) {
+        // The operator's load replaces the show: unsaved changes are offered
+        // for saving first, as at quit. A save that fails has told the
+        // operator, and the changed show stays.
+        if (showChanged &&
+            fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show")) ==
+                fw::MsgResult::Ok &&
+            !writeShow(currentShowPath))
+            return;
         path = fw::GetOpenFile(QStringLiteral("Open Show"), kShowFilter);
         if (path.isEmpty()) {
             fw::MsgBox(QStringLiteral("Cant find show file: ") + currentShowPath);
