@@ -47,12 +47,14 @@ showdata::ShowData currentShow()
     return show;
 }
 
-void addCueRow(fw::ListBox* cues, const QStringList& fields)
+// The file's cue lines as rows, in file order, each holding its fields; the
+// list widens to the longest line and never narrows.
+void addCueRows(fw::ListBox* cues, const QList<QStringList>& lines)
 {
-    if (cues->ColumnCount() < fields.size()) cues->SetColumnCount(static_cast<int>(fields.size()));
-    cues->AddRow(fields.value(0));
-    const int row = cues->LastIndex();
-    for (qsizetype i = 1; i < fields.size(); ++i) cues->SetCell(row, static_cast<int>(i), fields[i]);
+    qsizetype widest = cues->ColumnCount();
+    for (const QStringList& fields : lines) widest = std::max(widest, fields.size());
+    if (widest > cues->ColumnCount()) cues->SetColumnCount(static_cast<int>(widest));
+    cues->AddRows(lines);
 }
 
 // Labels present in the file replace theirs; the others keep their values.
@@ -133,7 +135,7 @@ void readShow(const QString& pathIn)
     WinCueList* cueList = WinCueList::instance();
     fw::ListBox* cues = cueList->ListBox1;
     cues->DeleteAllRows();
-    for (const QStringList& row : show.cues) addCueRow(cues, row);
+    addCueRows(cues, show.cues);
     applyLabels(show);
     applyPatch(show);
 
