@@ -25,7 +25,11 @@ bool writeShow(const QString& path = QString());
 void readShow(const QString& path = QString());
 
 // The configuration file "tarvelin.config" in the preferences folder.
+// writeConfig returns false when the file could not be written (the old one
+// stays whole and the reason goes to the warning channel); its callers
+// decide whether the operator is told.
 void readConfig();
-void writeConfig();
+bool writeConfig();
+QString configFilePath();
 
 } // namespace Module1
