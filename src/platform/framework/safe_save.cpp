@@ -1,9 +1,8 @@
 #include "safe_save.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <QFile>
 
 #include <cerrno>
 #include <cstring>
