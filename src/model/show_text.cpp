@@ -32,23 +32,30 @@ QStringList splitFields(const QString& line, int most)
 
 bool isTag(const QString& line, QLatin1StringView tag) { return line.compare(tag, Qt::CaseInsensitive) == 0; }
 
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
 // A field as it can stand in its line: a "," would split it and a CR or LF
-// would end the line, so they are written as ";" and as a blank.
-QString asField(QString s)
+// would end the line, so they are written as ";" and as a blank. A field
+// that holds none of them is taken as it is, without a copy.
+QString asField(const QString& s)
 {
-    for (QChar& c : s) {
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u',' || isLineBreak(c); })) return s;
+    QString out = s;
+    for (QChar& c : out) {
         if (c == u',') c = u';';
-        else if (c == u'\r' || c == u'\n') c = u' ';
+        else if (isLineBreak(c)) c = u' ';
     }
-    return s;
+    return out;
 }
 
 // A patch row's addresses with any CR or LF written as a blank.
-QString withoutLineBreaks(QString s)
+QString withoutLineBreaks(const QString& s)
 {
-    for (QChar& c : s)
-        if (c == u'\r' || c == u'\n') c = u' ';
-    return s;
+    if (std::none_of(s.cbegin(), s.cend(), isLineBreak)) return s;
+    QString out = s;
+    for (QChar& c : out)
+        if (isLineBreak(c)) c = u' ';
+    return out;
 }
 
 class Reader {
