@@ -262,6 +262,71 @@ void BM_ReadShow(benchmark::State& state)
 }
 BENCHMARK(BM_ReadShow)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Peak resident memory of the process since the last reset, in MiB.
+double peakResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// Starts counting the peak resident memory afresh from what is resident now.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// A hostile show: one cue line of 1,024 cells, then `state.range(0)` MiB of
+// bare line ends, each of which is a cue row of one empty cell. Budget: 8 MiB
+// open in at most 10 s and 2 GiB resident, and the console stays usable.
+// Reported: the load (s), the peak resident memory during it (MiB), and one
+// fader move with its frame plus one Load Next afterwards (ms).
+void BM_ReadHostileShow(benchmark::State& state)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("tarvelin-bench-hostile.shw"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the show file");
+            return;
+        }
+        QByteArray wide = "<cues>\n";
+        for (int c = 0; c < 1024; ++c) wide += "1,";
+        wide.chop(1);
+        wide += '\n';
+        f.write(wide);
+        f.write(QByteArray(static_cast<qsizetype>(state.range(0)) << 20, '\n'));
+    }
+    fw::ListBox* list = WinCueList::instance()->ListBox1;
+    WinMain* console = WinMain::instance();
+    double peak = 0;
+    double usableMs = 0;
+    for (auto _ : state) {
+        list->DeleteAllRows();
+        QCoreApplication::processEvents();
+        resetPeakResident();
+        Module1::readShow(path);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        peak = peakResidentMiB();
+        const auto t0 = std::chrono::steady_clock::now();
+        console->Slider1[0]->setValue(console->Slider1[0]->value() == 50 ? 40 : 50);
+        console->loadNextCue();
+        QCoreApplication::processEvents();
+        usableMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = list->ListCount();
+    state.counters["peak_resident_MiB"] = peak;
+    state.counters["usable_ms"] = usableMs;
+    list->DeleteAllRows();
+    QFile::remove(path);
+}
+BENCHMARK(BM_ReadHostileShow)->Arg(2)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)

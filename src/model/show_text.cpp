@@ -32,7 +32,31 @@ QStringList splitFields(const QString& line, int most)
 
 bool isTag(const QString& line, QLatin1StringView tag) { return line.compare(tag, Qt::CaseInsensitive) == 0; }
 
-QString commasToSemicolons(QString s) { return s.replace(QLatin1Char(','), QLatin1Char(';')); }
+bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// A field as it can stand in its line: a "," would split it and a CR or LF
+// would end the line, so they are written as ";" and as a blank. A field
+// that holds none of them is taken as it is, without a copy.
+QString asField(const QString& s)
+{
+    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u',' || isLineBreak(c); })) return s;
+    QString out = s;
+    for (QChar& c : out) {
+        if (c == u',') c = u';';
+        else if (isLineBreak(c)) c = u' ';
+    }
+    return out;
+}
+
+// A patch row's addresses with any CR or LF written as a blank.
+QString withoutLineBreaks(const QString& s)
+{
+    if (std::none_of(s.cbegin(), s.cend(), isLineBreak)) return s;
+    QString out = s;
+    for (QChar& c : out)
+        if (isLineBreak(c)) c = u' ';
+    return out;
+}
 
 class Reader {
 public:
@@ -134,21 +158,21 @@ QString showText(const ShowData& show)
     if (show.hasLabels) {
         line(u"<faderLabels>");
         QString labels;
-        for (const QString& label : show.faderLabels) labels += commasToSemicolons(label) + QLatin1Char(',');
+        for (const QString& label : show.faderLabels) labels += asField(label) + QLatin1Char(',');
         line(labels);
         line(u"</faderLabels>");
     }
     line(u"<cues>");
     for (const QStringList& row : show.cues) {
         QString cueLine;
-        // A "," inside a cell would split it on reading: it is kept as ";".
-        for (const QString& cell : row) cueLine += commasToSemicolons(cell) + QLatin1Char(',');
+        for (const QString& cell : row) cueLine += asField(cell) + QLatin1Char(',');
         line(cueLine);
     }
     line(u"</cues>");
     if (show.hasPatch) {
         line(u"<patch>");
-        for (const PatchRow& row : show.patch) line(QString::number(row.fader) + QLatin1Char(':') + row.addresses);
+        for (const PatchRow& row : show.patch)
+            line(QString::number(row.fader) + QLatin1Char(':') + withoutLineBreaks(row.addresses));
         line(u"</patch>");
     }
     line(u"</show>");

@@ -60,7 +60,8 @@ ShowData parseShow(const QByteArray& bytes);
 
 // The text of a show file for `show`, LF after every line: the labels section
 // when hasLabels, the cues, the patch section when hasPatch. A "," inside a
-// label or a cue cell is written as ";".
+// label or a cue cell is written as ";", a CR or LF inside a label, a cue
+// cell or a patch row as a blank, so no text can split or end its line.
 QString showText(const ShowData& show);
 
 // The bytes of a show file for `show`: showText as Mac Roman when every

@@ -2,6 +2,7 @@
 // Cues > Export..., type into the fields, press Copy, and read what the
 // emulated interface received and stored.
 #include "console_fixture.h"
+#include "wait.h"
 
 #include "console/menubar.h"
 #include "console/win_main.h"
@@ -309,6 +310,59 @@ TEST_F(ExportWindow, RefusedInputIsReportedInTheWindowAndSendsNothing)
     EXPECT_EQ(sent().size(), 6u);
     EXPECT_EQ(emu->byte(125 * 512), 128);
     EXPECT_EQ(window()->lblMsg->text(), "3 cues copied to presets 7D thru 7F");
+}
+
+const QString kNotConnected = QStringLiteral("DMX interface is not connected");
+
+TEST_F(ExportWindow, WithThePortClosedOrTheInterfaceLostCopySendsNothingAndSaysSo)
+{
+    addCue("1", "One", "0", "", {100});
+    openExport();
+    fill("1", "1", "1");
+
+    // The port is closed (as after a failed choice in the DMX setup window).
+    win()->Serial1->Close();
+    copy();
+    EXPECT_EQ(window()->lblMsg->text(), kNotConnected);
+    EXPECT_TRUE(sent().empty());
+    // Open again, the same Copy goes out.
+    ASSERT_TRUE(win()->reopenSerialPort());
+    copy();
+    EXPECT_EQ(window()->lblMsg->text(), "1 cues copied to presets 01 thru 01");
+    EXPECT_EQ(texts(sent()).value(0), levelCommand("200", {"FF"}));
+
+    // The interface goes away.
+    emu->closeMaster();
+    ASSERT_TRUE(tv::eventually([&] { return win()->serialLost(); }));
+    copy();
+    EXPECT_EQ(window()->lblMsg->text(), kNotConnected);
+}
+
+// The stored port cannot be opened at start-up.
+class ExportWithoutPort : public ExportWindow {
+protected:
+    ExportWithoutPort() { startInSetUp = false; }
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        qputenv("TARVELIN_SERIAL_PORTS", "/nonexistent/tty-tarvelin");
+        startConsole();
+        cueList()->ListBox1->DeleteAllRows();
+    }
+};
+
+TEST_F(ExportWithoutPort, CopySaysTheInterfaceIsNotConnected)
+{
+    ASSERT_EQ(dialogs->messages(), QStringList{QStringLiteral("Port  0 could not be opened")});
+    addCue("1", "One", "0", "", {100});
+    openExport();
+    fill("1", "1", "1");
+    copy();
+    EXPECT_EQ(window()->lblMsg->text(), kNotConnected);
+    // What the operator typed wrong is still told first.
+    fill("1", "1", "0");
+    copy();
+    EXPECT_EQ(window()->lblMsg->text(), "preset cannot be less than 1");
 }
 
 TEST_F(ExportWindow, AnEmptyCueListLeavesTheLastCueFieldAtOneAndCopyFindsNoCue)

@@ -14,6 +14,8 @@
 #include "wait.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -210,6 +212,29 @@ TEST_F(ConfigMidi, TypedKeysBecomeTheMapAndTheConfigurationFile)
     EXPECT_EQ(win()->Slider1[0]->value(), 100);
     MIDI::processMIDI("90 3C 7F");
     EXPECT_TRUE(win()->Timer1->isActive());
+}
+
+TEST_F(ConfigMidi, AKeyIsTakenWithoutCommasAndLineBreaksSoTheFileGivesItBack)
+{
+    typeKey(0, "90,3C");
+    // A pasted key that ends with a line break.
+    QGuiApplication::clipboard()->setText(QStringLiteral("B0 07\r\n"));
+    QLineEdit* editor = clickCell(7, 1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(editor->text().contains(QLatin1Char('\n'))) << "the paste lost its line break";
+    click(dialog()->pbOK);
+
+    const QHash<QString, int> expected = {{"903C", 0}, {"B0 07", 7}};
+    EXPECT_EQ(map(), expected);
+    EXPECT_EQ(list()->Cell(0, 1), "903C"); // the dialog shows the key as taken
+    EXPECT_EQ(list()->Cell(7, 1), "B0 07");
+    EXPECT_EQ(mapLines(), (QSet<QString>{"0,903C", "7,B0 07"}));
+
+    // The file gives back the same map.
+    Module1::MIDIdict.clear();
+    Module1::readConfig();
+    EXPECT_EQ(map(), expected);
 }
 
 TEST_F(ConfigMidiFromFile, TheMapColumnShowsTheStoredMap)

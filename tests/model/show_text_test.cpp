@@ -203,6 +203,26 @@ TEST(ShowText, WritesTheTaggedLines)
     EXPECT_TRUE(showdata::showBytes(utf8).startsWith("<show>\n"));
 }
 
+TEST(ShowText, ALineBreakInACellALabelOrAPatchRowIsWrittenAsABlank)
+{
+    ShowData s;
+    s.hasLabels = true;
+    s.faderLabels = cells({"Front\nleft", "Cyc\r", "a\r\nb"});
+    s.cues = {cells({"1", "Act\ntwo", "3\r", "", "50"}), cells({"2", "\r\n", "0"})};
+    s.hasPatch = true;
+    s.patch = {PatchRow{1, "1\n2"}, PatchRow{2, "3"}};
+    EXPECT_EQ(showdata::showText(s), "<show>\n<faderLabels>\nFront left,Cyc ,a  b,\n</faderLabels>\n<cues>\n"
+                                     "1,Act two,3 ,,50,\n2,  ,0,\n</cues>\n<patch>\n1:1 2\n2:3\n</patch>\n</show>\n");
+
+    // Read back: the same rows, labels and patch lines, each break a blank.
+    const ShowData back = showdata::parseShow(showdata::showBytes(s));
+    ASSERT_EQ(back.cues.size(), 2);
+    EXPECT_EQ(back.cues[0], cells({"1", "Act two", "3 ", "", "50", ""}));
+    EXPECT_EQ(back.cues[1], cells({"2", "  ", "0", ""}));
+    EXPECT_EQ(back.faderLabels, cells({"Front left", "Cyc ", "a  b", ""}));
+    EXPECT_EQ(back.patch, (QList<PatchRow>{PatchRow{1, "1 2"}, PatchRow{2, "3"}}));
+}
+
 TEST(ShowText, WhatIsWrittenReadsBack)
 {
     // The reader sees one more field on each written line: the empty one

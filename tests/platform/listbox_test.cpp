@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <vector>
 
 namespace {
@@ -60,6 +67,54 @@ TEST(ListBoxRows, RemoveRowKeepsLastIndexOnTheRowAddedLast)
         EXPECT_EQ(Column(list, 0), c.left);
         EXPECT_EQ(list.model()->rowCount(), c.left.size());
     }
+}
+
+// Bytes the program holds from the allocator now.
+size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST(ListBoxRows, ARowHoldsOnlyItsCellsHoweverWideTheList)
+{
+    ListBox list;
+    list.SetColumnCount(1024);
+    list.AddRow(QStringLiteral("wide"));
+    for (int c = 1; c < 1024; ++c) list.SetCell(0, c, QStringLiteral("x"));
+
+    constexpr int kRows = 20000;
+    const size_t before = AllocatedBytes();
+    for (int r = 0; r < kRows; ++r) list.AddRow(QString());
+    const size_t perRow = (AllocatedBytes() - before) / kRows;
+    // One empty cell and the row's own bookkeeping, not room for 1,024 cells.
+    EXPECT_LT(perRow, 256u) << perRow << " bytes for each row of one cell";
+    EXPECT_EQ(list.Cell(kRows, 1023), "");
+    EXPECT_EQ(list.Cell(0, 1023), "x");
+}
+
+TEST(ListBoxRows, AddRowsAppendsWholeRowsAndTellsTheViewOnce)
+{
+    ListBox list;
+    list.SetColumnCount(3);
+    list.AddRow(QStringLiteral("first"));
+    QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+    list.AddRows({{"1", "a", "b", "beyond"}, {"2"}, {}});
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(list.ListCount(), 4);
+    EXPECT_EQ(list.LastIndex(), 3);
+    EXPECT_EQ(list.ColumnCount(), 3);
+    EXPECT_EQ(Column(list, 0), (QStringList{"first", "1", "2", ""}));
+    EXPECT_EQ(list.Cell(1, 2), "b");
+    EXPECT_EQ(list.Cell(1, 3), "beyond"); // kept beyond the columns, as SetCell keeps it
+    EXPECT_EQ(list.Cell(2, 1), "");
+    list.AddRows({});
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(list.LastIndex(), 3);
 }
 
 TEST(ListBoxRows, DeleteAllRowsEmptiesTheListAndTellsOfTheLostSelection)

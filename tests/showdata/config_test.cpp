@@ -285,7 +285,7 @@ TEST_F(Config, AnUnwritablePlaceIsReportedAsAWarningOnly)
 {
     // The file's name is taken by a folder.
     ASSERT_TRUE(QDir().mkpath(configPath() + QStringLiteral("/inside")));
-    Module1::writeConfig();
+    EXPECT_FALSE(Module1::writeConfig());
     EXPECT_TRUE(QFileInfo(configPath()).isDir());
     EXPECT_TRUE(QFileInfo::exists(configPath() + QStringLiteral("/inside")));
     ASSERT_EQ(gWarnings.size(), 1);
@@ -301,7 +301,7 @@ TEST_F(Config, AnUnwritablePlaceIsReportedAsAWarningOnly)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/plain/prefs")).toLocal8Bit());
-    Module1::writeConfig();
+    EXPECT_FALSE(Module1::writeConfig());
     EXPECT_EQ(QFileInfo(home.path() + QStringLiteral("/plain")).size(), 0);
     EXPECT_EQ(gWarnings.size(), 1);
 }

@@ -9,6 +9,7 @@
 #include "showdata/module1_routines.h"
 #include "showdata/win_label_fader.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -181,7 +182,7 @@ TEST_F(LabelFaderWindow, OkAppliesTheEditedLabelDrawsItAndMakesEachLabelItsFader
     EXPECT_EQ(win()->Slider1[3]->toolTip(), "Spot L");
     EXPECT_EQ(win()->Slider1[2]->toolTip(), "Wash");
     EXPECT_EQ(win()->Slider1[0]->toolTip(), ""); // every fader's tag is its label
-    EXPECT_FALSE(Module1::showChanged);
+    EXPECT_TRUE(Module1::showChanged); // the labels are part of the show
 
     const QImage after = canvasImage();
     EXPECT_GT(greenCount(after, strip(3)), 10) << "the new label is drawn along fader 4";
@@ -189,9 +190,50 @@ TEST_F(LabelFaderWindow, OkAppliesTheEditedLabelDrawsItAndMakesEachLabelItsFader
     EXPECT_EQ(part(after, strip(2)), part(before, strip(2)));
     EXPECT_EQ(part(after, strip(4)), part(before, strip(4)));
 
-    // The next opening shows the applied label, and quitting asks nothing.
+    // The next opening shows the applied label.
     openFromMenu();
     EXPECT_EQ(list()->Cell(3, 1), "Spot L");
+}
+
+TEST_F(LabelFaderWindow, AChangedLabelIsOfferedForSavingAtQuit)
+{
+    const QString show = home.filePath(QStringLiteral("labels.shw"));
+    dialogs->chooseNextFile(show);
+    MenuBar1::instance()->choose(QStringLiteral("FileSaveAs"), win());
+    ASSERT_FALSE(Module1::showChanged);
+    openFromMenu();
+    typeInto(3, 1, QStringLiteral("Spot L"));
+    pressOk();
+    EXPECT_TRUE(Module1::showChanged);
+
+    dialogs->clear();
+    dialogs->answerNext(fw::MsgResult::Ok);
+    win()->close();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Save Show?")});
+    QFile f(show);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\n,,,Spot L,,")) << "the label is not in the saved show";
+}
+
+TEST_F(LabelFaderWindow, OkWithNoLabelChangedLeavesTheShowUnchanged)
+{
+    Module1::faderLabel[3] = QStringLiteral("Spot L");
+    const struct {
+        const char* what;
+        int row, column;
+        const char* typed; // nullptr: nothing is typed
+    } cases[] = {
+        {"nothing edited", 0, 0, nullptr},
+        {"a label typed again as it was", 3, 1, "Spot L"},
+        {"only a channel number edited", 5, 0, "77"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openFromMenu();
+        if (c.typed) typeInto(c.row, c.column, QString::fromLatin1(c.typed));
+        pressOk();
+        EXPECT_FALSE(Module1::showChanged);
+    }
     win()->close();
     EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join(" | ").toStdString();
 }

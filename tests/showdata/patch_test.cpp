@@ -3,11 +3,14 @@
 // interface receives afterwards.
 #include "console_fixture.h"
 
+#include "console/menubar.h"
 #include "console/win_main.h"
+#include "cuelist/win_cuelist.h"
 #include "platform/framework/listbox.h"
 #include "showdata/module1_routines.h"
 #include "showdata/win_patch.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +281,48 @@ TEST_F(PatchWindow, CloseBoxDiscardsTheEditedRows)
     EXPECT_EQ(fresh->lblTopDMX->text(), "24");
     EXPECT_EQ(Module1::patch[5], "5");
     EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(PatchWindow, AWindowClosedByItsCloseBoxComesBackWithThePatchInForce)
+{
+    const QString show = home.filePath(QStringLiteral("wide.shw"));
+    {
+        QFile f(show);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "<show>\n<cues>\n1,One,0,,50\n</cues>\n<patch>\n1:40,41\n";
+        for (int i = 2; i <= 24; ++i) text += QByteArray::number(i) + ':' + QByteArray::number(i) + '\n';
+        f.write(text + "</patch>\n</show>\n");
+    }
+    dialogs->chooseNextFile(show);
+    click(WinCueList::instance()->btnLoad);
+    ASSERT_EQ(Module1::patch[1], "40,41");
+
+    MenuBar1::instance()->choose(QStringLiteral("EditPatch"), win());
+    ASSERT_EQ(list()->Cell(0, 1), "40,41");
+    QPointer<WinPatch> old = window();
+    old->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(old.isNull());
+
+    // Save Show stores the patch the console drives.
+    click(WinCueList::instance()->btnSave);
+    QFile f(show);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_TRUE(saved.contains("\n1:40,41\n2:2\n")) << saved.constData();
+
+    // Opened again, the window shows it, and its OK keeps it.
+    MenuBar1::instance()->choose(QStringLiteral("EditPatch"), win());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(list()->Cell(0, 1), "40,41");
+    for (int r = 1; r < 24; ++r) EXPECT_EQ(list()->Cell(r, 1), QString::number(r + 1));
+    EXPECT_EQ(window()->lblTopDMX->text(), "41");
+    sent();
+    click(window()->PushButtonOk);
+    EXPECT_FALSE(window()->isVisible());
+    EXPECT_EQ(Module1::patch[1], "40,41");
+    EXPECT_EQ(Module1::topDMXchannel, 41);
+    EXPECT_EQ(texts(sent()), QStringList{QStringLiteral("N 29 20")});
 }
 
 TEST_F(PatchWindow, RestoreShowsTheCurrentFrameLength)

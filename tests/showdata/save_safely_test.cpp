@@ -8,6 +8,7 @@
 #include "console/win_main.h"
 #include "cuelist/win_cuelist.h"
 #include "platform/framework/listbox.h"
+#include "platform/serial/serialport.h"
 #include "showdata/module1_routines.h"
 
 #include <QDir>
@@ -90,7 +91,26 @@ TEST_F(SaveSafely, TheConfigurationWrittenAtQuitOntoAFullDiskKeepsItsOldCopy)
     }
     EXPECT_EQ(contents(configPath()), old);
     EXPECT_EQ(filesInHome(), QStringList{QStringLiteral("tarvelin.config")});
-    EXPECT_TRUE(dialogs->messages().isEmpty()) << "the configuration is stored without a box";
+    // The settings of the run are lost: the operator is told before the end.
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Cant save configuration file: ") + configPath()});
+}
+
+TEST_F(SaveSafely, AConfigurationThatCannotBeWrittenAtQuitIsToldInABox)
+{
+    // The file's name is taken by a folder.
+    QFile::remove(configPath());
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("tarvelin.config")));
+    win()->close();
+    EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("Cant save configuration file: ") + configPath()});
+    EXPECT_FALSE(win()->Serial1->IsOpen()); // the shut-down goes on
+}
+
+TEST_F(SaveSafely, AConfigurationWrittenAtQuitTellsNothing)
+{
+    Module1::currentPortNumber = 7;
+    win()->close();
+    EXPECT_TRUE(dialogs->messages().isEmpty()) << dialogs->messages().join(" | ").toStdString();
+    EXPECT_TRUE(contents(configPath()).startsWith("7\n"));
 }
 
 } // namespace

@@ -14,6 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
 #include <QLabel>
 #include <QPushButton>
 
@@ -226,6 +232,106 @@ TEST_F(ShowFile, AShowPathWithALineBreakStaysOpenButIsNotStoredForTheNextStart)
     showWindow(midi);
     click(midi->pbOK);
     EXPECT_EQ(dialogs->messages(), (QStringList{told, told}));
+}
+
+TEST_F(ShowFile, ALineBreakPastedIntoANameOrALabelKeepsTheShowWhole)
+{
+    addCue("2", "Two", "3", "", {40, 60});
+    // The operator pastes a text holding a line break into cue 1's name.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Act\ntwo"));
+    const QModelIndex name = cues()->model()->index(0, 1);
+    QTest::mouseClick(cues()->viewport(), Qt::LeftButton, {}, cues()->visualRect(name).center());
+    auto* editor = qobject_cast<QLineEdit*>(cues()->indexWidget(name));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(cues()->Cell(0, 1).contains(QLatin1Char('\n'))) << "the paste lost its line break";
+    Module1::faderLabel[2] = QStringLiteral("Side\r\nright");
+    saveAs(path("breaks.shw"));
+
+    MenuBar1::instance()->choose("FileNewShow", cueList());
+    open(path("breaks.shw"));
+    ASSERT_EQ(cueNumbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(cues()->Cell(0, 1), "Act two");
+    EXPECT_EQ(row(1).mid(0, 6), (QStringList{"2", "Two", "3", "", "40", "60"}));
+    EXPECT_EQ(Module1::faderLabel[2], "Side  right");
+    EXPECT_EQ(Module1::faderLabel[3], "");
+}
+
+TEST_F(ShowFile, LoadingOverUnsavedChangesOffersToSaveThemFirst)
+{
+    write(path("start.shw"), "<show>\n<cues>\n1,One,0,,\n2,Two,0,,\n</cues>\n</show>\n");
+    write(path("other.shw"), "<show>\n<cues>\n7,Seven,0,,\n</cues>\n</show>\n");
+    using Kind = fw::DialogRequest::Kind;
+    struct Case {
+        const char* what;
+        bool change;           // the operator deletes cue 2 first
+        fw::MsgResult answer;  // to "Save Show?"
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"Load Show, OK", true, fw::MsgResult::Ok, [this] { click(cueList()->btnLoad); }},
+        {"Load Show, Cancel", true, fw::MsgResult::Cancel, [this] { click(cueList()->btnLoad); }},
+        {"File > Open in the cue list, OK", true, fw::MsgResult::Ok,
+         [this] { MenuBar1::instance()->choose("FileOpen", cueList()); }},
+        {"File > Open in the console, Cancel", true, fw::MsgResult::Cancel,
+         [this] { MenuBar1::instance()->choose("FileOpen", win()); }},
+        {"Load Show with nothing changed", false, fw::MsgResult::Ok, [this] { click(cueList()->btnLoad); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(path("start.shw"));
+        saveAs(path("current.shw"));
+        ASSERT_EQ(cueNumbers(), (QStringList{"1", "2"}));
+        if (c.change) {
+            cues()->SetListIndex(1);
+            dialogs->answerNext(fw::MsgResult::Ok);
+            click(cueList()->btnDeleteCue);
+            ASSERT_EQ(cueNumbers(), QStringList{"1"});
+            ASSERT_TRUE(Module1::showChanged);
+        }
+        dialogs->clear();
+        if (c.change) dialogs->answerNext(c.answer);
+        dialogs->chooseNextFile(path("other.shw"));
+        c.load();
+
+        // First the question, then the file dialog; the load goes on either way.
+        const auto& asked = dialogs->requests();
+        ASSERT_EQ(asked.size(), c.change ? 2u : 1u);
+        if (c.change) {
+            EXPECT_EQ(asked[0].kind, Kind::Message);
+            EXPECT_EQ(asked[0].text, "Save Show?");
+            EXPECT_EQ(asked[0].title, "Save Show");
+            EXPECT_EQ(asked[0].buttons, fw::MsgButtons::OkCancel);
+        }
+        EXPECT_EQ(asked.back().kind, Kind::OpenFile);
+        EXPECT_EQ(cueNumbers(), QStringList{"7"});
+        EXPECT_EQ(Module1::currentShowPath, path("other.shw"));
+        EXPECT_FALSE(Module1::showChanged);
+        const bool saved = c.change && c.answer == fw::MsgResult::Ok;
+        EXPECT_EQ(contents(path("current.shw")).contains("\n2,Two,"), !saved) << contents(path("current.shw")).constData();
+    }
+}
+
+TEST_F(ShowFile, WhenTheSaveBeforeALoadFailsTheChangedShowStays)
+{
+    write(path("other.shw"), "<show>\n<cues>\n7,Seven,0,,\n</cues>\n</show>\n");
+    saveAs(path("current.shw"));
+    addCue("2", "New", "1", "", {});
+    Module1::showChanged = true;
+    // The show's file cannot be replaced: a folder stands in its place.
+    ASSERT_TRUE(QFile::remove(path("current.shw")));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("current.shw")));
+    dialogs->clear();
+    dialogs->answerNext(fw::MsgResult::Ok);
+    dialogs->chooseNextFile(path("other.shw"));
+    click(cueList()->btnLoad);
+    EXPECT_EQ(dialogs->messages(),
+              (QStringList{"Save Show?", QStringLiteral("Cant save show file: ") + path("current.shw")}));
+    EXPECT_EQ(cueNumbers(), (QStringList{"1", "2"}));
+    EXPECT_EQ(Module1::currentShowPath, path("current.shw"));
+    EXPECT_TRUE(Module1::showChanged);
 }
 
 TEST_F(ShowFile, CancelledAndUnreadableFiles)

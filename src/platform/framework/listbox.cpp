@@ -111,11 +111,23 @@ public:
     void AddRow(const QString& column0)
     {
         const int row = static_cast<int>(rows_.size());
-        QStringList cells;
-        cells.reserve(columns_);
-        cells.append(column0);
+        // A row holds only the cells written to it: room for every column
+        // would make each short row of a wide list cost the whole width.
+        QStringList cells{column0};
         beginInsertRows(QModelIndex(), row, row);
         rows_.append(std::move(cells));
+        endInsertRows();
+    }
+
+    void AddRows(const QList<QStringList>& rows)
+    {
+        if (rows.isEmpty())
+            return;
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+        rows_.reserve(rows_.size() + rows.size());
+        for (const QStringList& cells : rows)
+            rows_.append(cells);
         endInsertRows();
     }
 
@@ -314,6 +326,14 @@ int ListBox::ListCount() const
 void ListBox::AddRow(const QString& column0)
 {
     model_->AddRow(column0);
+    lastAdded_ = model_->rowCount() - 1;
+}
+
+void ListBox::AddRows(const QList<QStringList>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    model_->AddRows(rows);
     lastAdded_ = model_->rowCount() - 1;
 }
 

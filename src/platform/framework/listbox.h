@@ -26,6 +26,9 @@ public:
     // Rows
     int ListCount() const;                  // number of rows
     void AddRow(const QString& column0);    // appends a row, other cells empty
+    // Appends rows at once, each holding the given cells (column 0 first);
+    // the list tells its view once. LastIndex is then the last of them.
+    void AddRows(const QList<QStringList>& rows);
     int LastIndex() const;                  // index of the row added last, -1 if none
     void DeleteAllRows();
     void RemoveRow(int row);                // out of range: nothing happens

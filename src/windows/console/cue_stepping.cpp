@@ -10,6 +10,8 @@
 
 namespace {
 fw::ListBox* cues() { return WinCueList::instance()->ListBox1; }
+// A cue cell still being typed into is part of the show the stepping reads.
+void commitCueEdit() { WinCueList::instance()->commitEdit(); }
 }
 
 void WinMain::pbLoadNext_Action() { loadNextCue(); }
@@ -58,6 +60,7 @@ void WinMain::loadRowIntoBlind(int r, bool nextLabelWithNumber, bool loadFollow,
 
 void WinMain::loadNextCue()
 {
+    commitCueEdit();
     fw::ListBox* list = cues();
     if (list->ListCount() == 0) return;
     makeBlindLive(FaderLoad::Quiet);
@@ -70,6 +73,7 @@ void WinMain::loadNextCue()
 
 void WinMain::goCue(double number)
 {
+    commitCueEdit();
     const int row = WinCueList::instance()->findCue(fw::Str(number));
     if (row < 0) return;
     Module1::currentCueIndex = row;
@@ -81,6 +85,7 @@ void WinMain::goCue(double number)
 
 bool WinMain::loadEarlierCue(int steps)
 {
+    commitCueEdit();
     fw::ListBox* list = cues();
     if (list->ListCount() == 0) return false;
     // Never before the first row and never past the last (rows may have

@@ -347,7 +347,9 @@ void WinMain::Event_Close()
     Timer1->stop();
     TimerMIDI->stop();
     TimerSerial->stop();
-    Module1::writeConfig();
+    // The last chance to keep the settings of the run: a failure is told.
+    if (!Module1::writeConfig())
+        fw::MsgBox(QStringLiteral("Cant save configuration file: ") + Module1::configFilePath());
     Serial1->Close();
     if (winLabelFader::exists()) winLabelFader::instance()->close();
     if (WinConfigMIDI::exists()) WinConfigMIDI::instance()->close();

@@ -26,6 +26,7 @@ void WinCueList::btnDeleteCue_Action() { deleteCue(); }
 void WinCueList::recordCue(double x)
 {
     using namespace cuerow;
+    commitEdit();
     winNewCue* dialog = winNewCue::instance();
     dialog->show();
     dialog->raise();
@@ -58,6 +59,7 @@ void WinCueList::doToBlind() { loadSelectedInto(Into::Blind); }
 void WinCueList::loadSelectedInto(Into into)
 {
     using namespace cuerow;
+    commitEdit();
     const int r = ListBox1->ListIndex();
     if (r < 0) return;
     const bool live = into == Into::Live;
@@ -93,6 +95,7 @@ void WinCueList::ListBox1_DoubleClick()
 
 void WinCueList::deleteCue()
 {
+    commitEdit();
     const int r = ListBox1->ListIndex();
     if (r < 0) {
         fw::MsgBox(QStringLiteral("First, you must click to select a cue to delete in the Cuelist."));

@@ -218,6 +218,8 @@ void WinCueList::ListBox1_CellAction(int row, int column)
     ListBox1->SetCell(row, column, result);
 }
 
+void WinCueList::commitEdit() { ListBox1->CommitEdit(); }
+
 int WinCueList::findCue(const QString& number) const
 {
     return cuerow::findCueRow(

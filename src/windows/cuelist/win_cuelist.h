@@ -68,6 +68,10 @@ public:
     void doToBlind();
     void deleteCue();
 
+    // Ends a cell edit still open as Return would (its clean-up included),
+    // so that whatever reads the rows next reads what the operator typed.
+    void commitEdit();
+
     // The first row, from the top, whose cue number text is exactly
     // `number`; -1 when no row carries it.
     int findCue(const QString& number) const;

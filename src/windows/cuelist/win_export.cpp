@@ -114,6 +114,8 @@ int winExport::fadeByte(const QString& cell) { return std::clamp(fw::RoundHalfAw
 
 void winExport::pbCopy_Action()
 {
+    // A cue cell still being typed into is exported as typed.
+    WinCueList::instance()->commitEdit();
     const int p = fw::CInt(fw::Val(txtPreset->text()));
     if (p < kFirstPreset) {
         lblMsg->setText(QStringLiteral("preset cannot be less than 1"));
@@ -144,9 +146,18 @@ void winExport::pbCopy_Action()
         return;
     }
 
+    WinMain* console = WinMain::instance();
+    serial::SerialPort* port = console->Serial1;
+    // Without an open port (none could be opened, or the interface is lost)
+    // nothing would reach the interface: nothing is sent, and the message
+    // line says so instead of claiming a copy.
+    if (!port->IsOpen() || console->serialLost()) {
+        lblMsg->setText(QStringLiteral("DMX interface is not connected"));
+        return;
+    }
+
     lblMsg->setText(QStringLiteral("Copying cues to 7730-K"));
     const fw::ListBox* cues = WinCueList::instance()->ListBox1;
-    serial::SerialPort* port = WinMain::instance()->Serial1;
     const int channels = std::clamp(Module1::numChannels, 0, kMaxChannels);
     int q = p;
     for (int r = first; r <= last; ++r) {

@@ -77,6 +77,8 @@ void winNewCue::btnOK_Action()
     }
     hide();
     using namespace cuerow;
+    // A cell edit still open would otherwise land on the rows afterwards.
+    WinCueList::instance()->commitEdit();
     fw::ListBox* list = WinCueList::instance()->ListBox1;
     int target = WinCueList::instance()->findCue(typed);
     if (target < 0) {

@@ -204,10 +204,14 @@ void WinConfigMIDI::pbOK_Action()
     // A key still being typed counts as written.
     ListBox1->CommitEdit();
     Module1::MIDIenabled = ckbEnableMIDI->isChecked();
-    // Taken exactly as typed; a later row with the same key wins.
+    // Taken as typed, except for a "," or a line break: the configuration
+    // file could not give such a key back whole. The cell then shows the key
+    // as taken. A later row with the same key wins.
     Module1::MIDIdict.clear();
     for (int i = 0; i < ListBox1->ListCount(); ++i) {
-        const QString key = ListBox1->Cell(i, 1);
+        QString key = ListBox1->Cell(i, 1);
+        key.remove(QLatin1Char(',')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        if (key != ListBox1->Cell(i, 1)) ListBox1->SetCell(i, 1, key);
         if (!key.isEmpty()) Module1::MIDIdict.insert(key, QVariant(i));
     }
     Module1::writeConfig();

@@ -4,9 +4,10 @@
 //
 // Written as UTF-8 with LF line ends, through QSaveFile, so a write that
 // fails (full disk, unwritable folder, the name taken by a folder) leaves the
-// previous file whole. Such a failure shows no message box: it is reported
-// on the program's warning channel and the settings stay in memory for the
-// next write. Read with CR, LF or CR LF line ends, as UTF-8 (or, for a file
+// previous file whole. Such a failure is reported on the program's warning
+// channel and the settings stay in memory for the next write; the write at
+// quit, the last one, also tells the operator in a box (the console's Close
+// handler). Read with CR, LF or CR LF line ends, as UTF-8 (or, for a file
 // that is not valid UTF-8, as Mac Roman).
 #include "midi/midi.h"
 #include "platform/framework/dialogs.h"
@@ -24,16 +25,16 @@ namespace Module1 {
 
 namespace {
 
-QString configPath() { return QDir(fw::PreferencesFolder()).filePath(QStringLiteral("tarvelin.config")); }
-
 const QString kPathRefused =
     QStringLiteral("The show path holds a line break, so the next start will not open this show: ");
 
 } // namespace
 
+QString configFilePath() { return QDir(fw::PreferencesFolder()).filePath(QStringLiteral("tarvelin.config")); }
+
 void readConfig()
 {
-    const QString path = configPath();
+    const QString path = configFilePath();
     const QFileInfo info(path);
     if (!info.exists()) {
         // First run: no port chosen yet; everything else keeps its default.
@@ -61,10 +62,10 @@ void readConfig()
     for (const showdata::MapLine& m : config.map) MIDIdict.insert(m.key, QVariant(m.value));
 }
 
-void writeConfig()
+bool writeConfig()
 {
     const QString folder = fw::PreferencesFolder();
-    const QString path = configPath();
+    const QString path = configFilePath();
 
     showdata::ConfigData config;
     config.portNumber = currentPortNumber;
@@ -93,8 +94,9 @@ void writeConfig()
         // The old file stays whole; the settings stay in memory.
         if (error.isEmpty()) error = QStringLiteral("the file cannot be written");
     }
-    if (!error.isEmpty())
-        qWarning().noquote() << "Cannot write configuration file" << path << ":" << error;
+    if (error.isEmpty()) return true;
+    qWarning().noquote() << "Cannot write configuration file" << path << ":" << error;
+    return false;
 }
 
 } // namespace Module1

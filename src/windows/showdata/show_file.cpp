@@ -24,9 +24,11 @@ const QString kDefaultName = QStringLiteral("default.shw");
 
 // The show in use, as the writer stores it: the labels of the faders, the
 // cells of every cue row up to the last level column, and the patch
-// window's rows.
+// window's rows. A cell still being typed into, in either list, is saved as
+// typed.
 showdata::ShowData currentShow()
 {
+    WinCueList::instance()->commitEdit();
     showdata::ShowData show;
     show.hasLabels = true;
     for (int f = 0; f < numChannels && f < 24; ++f) show.faderLabels << faderLabel[static_cast<size_t>(f)];
@@ -40,16 +42,19 @@ showdata::ShowData currentShow()
     }
     show.hasPatch = true;
     fw::ListBox* patchList = WinPatch::instance()->ListBox1;
+    patchList->CommitEdit();
     for (int r = 0; r < patchList->ListCount(); ++r) show.patch << showdata::PatchRow{r + 1, patchList->Cell(r, 1)};
     return show;
 }
 
-void addCueRow(fw::ListBox* cues, const QStringList& fields)
+// The file's cue lines as rows, in file order, each holding its fields; the
+// list widens to the longest line and never narrows.
+void addCueRows(fw::ListBox* cues, const QList<QStringList>& lines)
 {
-    if (cues->ColumnCount() < fields.size()) cues->SetColumnCount(static_cast<int>(fields.size()));
-    cues->AddRow(fields.value(0));
-    const int row = cues->LastIndex();
-    for (qsizetype i = 1; i < fields.size(); ++i) cues->SetCell(row, static_cast<int>(i), fields[i]);
+    qsizetype widest = cues->ColumnCount();
+    for (const QStringList& fields : lines) widest = std::max(widest, fields.size());
+    if (widest > cues->ColumnCount()) cues->SetColumnCount(static_cast<int>(widest));
+    cues->AddRows(lines);
 }
 
 // Labels present in the file replace theirs; the others keep their values.
@@ -102,6 +107,14 @@ void readShow(const QString& pathIn)
 {
     QString path = pathIn;
     if (path.isEmpty()) {
+        // The operator's load replaces the show: unsaved changes are offered
+        // for saving first, as at quit. A save that fails has told the
+        // operator, and the changed show stays.
+        if (showChanged &&
+            fw::MsgBox(QStringLiteral("Save Show?"), fw::MsgButtons::OkCancel, QStringLiteral("Save Show")) ==
+                fw::MsgResult::Ok &&
+            !writeShow(currentShowPath))
+            return;
         path = fw::GetOpenFile(QStringLiteral("Open Show"), kShowFilter);
         if (path.isEmpty()) {
             fw::MsgBox(QStringLiteral("Cant find show file: ") + currentShowPath);
@@ -122,7 +135,7 @@ void readShow(const QString& pathIn)
     WinCueList* cueList = WinCueList::instance();
     fw::ListBox* cues = cueList->ListBox1;
     cues->DeleteAllRows();
-    for (const QStringList& row : show.cues) addCueRow(cues, row);
+    addCueRows(cues, show.cues);
     applyLabels(show);
     applyPatch(show);
 

@@ -83,7 +83,10 @@ void winLabelFader::doUpdate()
     WinMain* console = WinMain::instance();
     for (int i = 1; i <= channelCount(); ++i) {
         const auto k = static_cast<size_t>(i - 1);
-        Module1::faderLabel[k] = ListBox1->Cell(i - 1, 1);
+        const QString label = ListBox1->Cell(i - 1, 1);
+        // The labels are saved with the show: a changed one is a change to it.
+        if (label != Module1::faderLabel[k]) Module1::showChanged = true;
+        Module1::faderLabel[k] = label;
         console->eraseLabel(i - 1);
         console->drawLabel(i - 1);
         console->Slider1[k]->setToolTip(Module1::faderLabel[k]);

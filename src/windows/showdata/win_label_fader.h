@@ -1,7 +1,8 @@
 #pragma once
 // The fader label window: one row per channel with its number and its label,
 // every cell edited in place. Ok makes the labels the console's, draws them
-// along the faders and makes each its fader's help tag.
+// along the faders and makes each its fader's help tag; a changed label
+// marks the show as changed (the labels are saved with it).
 #include <QWidget>
 #include "platform/framework/single_window.h"
 

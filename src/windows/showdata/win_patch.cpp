@@ -65,9 +65,11 @@ void WinPatch::createControls()
     ListBox1->horizontalHeader()->setStretchLastSection(true);
     ListBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows start as the patch in force: a window made again after its
+    // close box shows, and a save stores, what the console drives.
     for (int i = 1; i <= kFaders; ++i) {
         ListBox1->AddRow(QString::number(i));
-        ListBox1->SetCell(ListBox1->LastIndex(), 1, QString::number(i));
+        ListBox1->SetCell(ListBox1->LastIndex(), 1, Module1::patch[static_cast<size_t>(i)]);
     }
     ListBox1->SetCellClickHook([this](int r, int c) { return ListBox1_CellClick(r, c); });
     connect(ListBox1, &fw::ListBox::CellAction, this,

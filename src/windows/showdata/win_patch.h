@@ -15,8 +15,9 @@ class WinPatch : public fw::SingleWindow<WinPatch, QWidget> {
     Q_OBJECT
 public:
     // instance() creates the window on first use and runs its Open handler.
-    // Created hidden. Closed by its close box, the window goes with its rows;
-    // the next use creates it afresh with the design rows.
+    // Created hidden, its rows holding the patch in force (Module1::patch).
+    // Closed by its close box, the window goes with its rows and their
+    // unconfirmed edits; the next use creates it afresh from the patch.
     static constexpr fw::Shown shown = fw::Shown::WhenAsked;
     static constexpr fw::CloseBox closeBox = fw::CloseBox::Destroys;
 
