@@ -326,7 +326,7 @@ TEST_F(ExportWindow, WithThePortClosedOrTheInterfaceLostCopySendsNothingAndSaysS
     EXPECT_EQ(window()->lblMsg->text(), kNotConnected);
     EXPECT_TRUE(sent().empty());
     // Open again, the same Copy goes out.
-    ASSERT_TRUE(win()->reopenSerialPort());
+    ASSERT_TRUE(win()->Serial1->Open());
     copy();
     EXPECT_EQ(window()->lblMsg->text(), "1 cues copied to presets 01 thru 01");
     EXPECT_EQ(texts(sent()).value(0), levelCommand("200", {"FF"}));
