@@ -12,6 +12,7 @@
 #include <jack/midiport.h>
 #include <jack/uuid.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -170,19 +171,20 @@ QString JackSender::portName() const { return port_ ? QString::fromUtf8(jack_por
 int JackSender::process(unsigned frames, void* arg)
 {
     auto* self = static_cast<JackSender*>(arg);
+    if (const int late = self->processDelayMs_.load(std::memory_order_relaxed)) QThread::msleep(late);
     void* buffer = jack_port_get_buffer(self->port_, frames);
     jack_midi_clear_buffer(buffer);
     // The test thread holds the lock only to queue an event; a cycle that
     // finds it taken sends on the next one.
     std::unique_lock<std::mutex> g(self->lock_, std::try_to_lock);
-    if (!g.owns_lock()) return 0;
-    while (!self->pending_.empty()) {
+    while (g.owns_lock() && !self->pending_.empty()) {
         const QByteArray& e = self->pending_.front();
         if (jack_midi_event_write(buffer, 0, reinterpret_cast<const jack_midi_data_t*>(e.constData()),
                                   static_cast<size_t>(e.size())) != 0)
             break; // the buffer is full: the rest goes next cycle
         self->pending_.pop_front();
     }
+    self->cycles_.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
@@ -194,11 +196,38 @@ bool JackSender::connectTo(const QString& fullPortName, int timeoutMs)
     while (!deadline.hasExpired()) {
         if (jack_port_by_name(client_, target.constData())) {
             const int r = jack_connect(client_, jack_port_name(port_), target.constData());
-            return r == 0 || r == EEXIST;
+            if (r != 0 && r != EEXIST) return false;
+            return static_cast<bool>(waitUntilLive(fullPortName, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1000))));
         }
         QThread::msleep(10);
     }
     return false;
+}
+
+::testing::AssertionResult JackSender::waitUntilLive(const QString& fullPortName, int timeoutMs)
+{
+    if (!client_) return ::testing::AssertionFailure() << "the sender has no JACK client";
+    const QByteArray target = fullPortName.toUtf8();
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto waitFor = [&deadline](auto&& condition) {
+        while (!condition()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::msleep(1);
+        }
+        return true;
+    };
+    // The graph the server runs, as the clients see it in shared memory.
+    if (!waitFor([&] { return jack_port_connected_to(port_, target.constData()) > 0; }))
+        return ::testing::AssertionFailure() << portName().toStdString() << " not connected to "
+                                             << fullPortName.toStdString() << " after " << timeoutMs << " ms";
+    // A cycle under way may have started before the switch: wait for the end
+    // of that one and of the whole next one.
+    const unsigned long seen = cycles_.load(std::memory_order_acquire);
+    if (!waitFor([&] { return cycles_.load(std::memory_order_acquire) >= seen + 2; }))
+        return ::testing::AssertionFailure() << portName().toStdString() << " ran no process cycle within "
+                                             << timeoutMs << " ms";
+    return ::testing::AssertionSuccess();
 }
 
 void JackSender::send(const QByteArray& event)

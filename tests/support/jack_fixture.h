@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -67,9 +69,28 @@ public:
 
     bool ok() const { return client_ != nullptr; }
     QString portName() const; // "client:out"
-    // Connects "out" to a port, waiting (bounded) until that port exists.
+    // Connects "out" to a port, waiting (bounded) until that port exists and
+    // then until the connection is live (see waitUntilLive).
     bool connectTo(const QString& fullPortName, int timeoutMs = 3000);
+    // Waits (bounded) until a message sent next goes through the connection
+    // from "out" to the named port, whoever makes that connection (this
+    // sender, or the console when it connects its input to a source).
+    // jack_connect returns as soon as the server has noted the connection;
+    // the server only runs the graph that holds it from a later cycle on, and
+    // a message queued before that goes out in a cycle without the
+    // connection and is lost. This waits until the server reports the
+    // connection in the graph it runs, then until a process cycle of this
+    // client has begun and ended after that. The event loop runs meanwhile,
+    // so connections the console makes from its event loop can happen.
+    // Use it before the first send after every new connection: after a
+    // source or the console's client (re)started, after OK in the MIDI
+    // dialog, after a reconnection.
+    ::testing::AssertionResult waitUntilLive(const QString& fullPortName, int timeoutMs = 5000);
     void send(const QByteArray& event);
+    // Makes every process cycle of this client start `ms` milliseconds late,
+    // as its thread does on a loaded machine (the test server is not
+    // realtime).
+    void setProcessDelay(int ms) { processDelayMs_ = ms; }
     // Waits (bounded) until every queued event went out in a cycle.
     bool flush(int timeoutMs = 3000);
     // Sets JACK metadata on the port (key as given) or on the client.
@@ -82,4 +103,6 @@ private:
     jack_port_t* port_ = nullptr;
     std::mutex lock_;
     std::deque<QByteArray> pending_;
+    std::atomic<unsigned long> cycles_{0}; // process cycles run to their end
+    std::atomic<int> processDelayMs_{0};
 };
