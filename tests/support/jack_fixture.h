@@ -6,7 +6,13 @@
 // its own, points JACK_DEFAULT_SERVER at it (so the console's clients find
 // it), waits until a client can connect and stops it again on destruction.
 // When jackd is missing or cannot start, ok() is false and reason() says why:
-// tests then skip with TV_REQUIRE_JACK.
+// tests then skip with TV_REQUIRE_JACK, or fail where the JACK tests must run.
+//
+// The server ends with the test process that started it, also when that is
+// killed: it is asked to stop then, and leaves JACK's server registry as at
+// a normal stop. A server that was killed itself leaves its registry entry
+// behind (the registry holds eight); the next server takes back the entries
+// of test servers that no longer run before it starts.
 //
 // Only one such server runs at a time on the machine: JACK keeps port
 // metadata in one database per user (/dev/shm/jack_db-UID) keyed by port
@@ -37,6 +43,8 @@ public:
     bool ok() const { return ok_; }
     QString reason() const { return reason_; }
     QString name() const { return name_; }
+    // The jackd process, while it runs.
+    qint64 processId() const { return process_.processId(); }
     // Stops the server now (the destructor does it otherwise).
     void stop();
     // Full names of the server's MIDI ports with the given direction.
@@ -51,10 +59,19 @@ private:
     bool ok_ = false;
 };
 
-// Fails the test's set-up into a skip when no server could be started.
+// Whether the JACK tests must run here: TARVELIN_REQUIRE_JACK=1, which
+// ./test.sh sets where jackd is installed.
+bool jackTestsRequired();
+
+// Turns the test's set-up into a skip when no server could be started, or
+// into a failure where the JACK tests must run.
 #define TV_REQUIRE_JACK(server) \
     do { \
-        if (!(server).ok()) GTEST_SKIP() << "no private JACK server: " << (server).reason().toStdString(); \
+        if ((server).ok()) break; \
+        if (jackTestsRequired()) \
+            GTEST_FAIL() << "no private JACK server (the JACK tests must run here): " \
+                         << (server).reason().toStdString(); \
+        GTEST_SKIP() << "no private JACK server: " << (server).reason().toStdString(); \
     } while (0)
 
 // A JACK client with one MIDI output port "out". Messages queued with send()
