@@ -11,8 +11,9 @@
 // The server ends with the test process that started it, also when that is
 // killed: it is asked to stop then, and leaves JACK's server registry as at
 // a normal stop. A server that was killed itself leaves its registry entry
-// behind (the registry holds eight); the next server takes back the entries
-// of test servers that no longer run before it starts.
+// (the registry holds eight), its shared memory and its files behind; the
+// next server takes back what test servers that no longer run left before
+// it starts.
 //
 // Only one such server runs at a time on the machine: JACK keeps port
 // metadata in one database per user (/dev/shm/jack_db-UID) keyed by port
