@@ -28,5 +28,10 @@ else
 fi
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
+# Where jackd is installed the MIDI tests that need a JACK server must run:
+# one that cannot start its private server fails instead of skipping.
+if command -v jackd >/dev/null 2>&1; then
+    export TARVELIN_REQUIRE_JACK=1
+fi
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

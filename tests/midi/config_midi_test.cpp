@@ -487,6 +487,7 @@ TEST_F(ConfigMidiWithJack, TheChosenSourceIsConnectedByOKAndItsNotesLearned)
     EXPECT_GT(chosen, 0);
     click(d->pbOK);
     EXPECT_EQ(configLines().value(5), QString::number(chosen));
+    ASSERT_TRUE(sender->waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
 
     // The source now feeds the console: its note is learned as a key...
     sender->send(QByteArray("\x90\x3C\x7F", 3));

@@ -485,6 +485,8 @@ TEST_F(CoreMidiJack, InputPortDeliversConnectedSourcesIntoItsQueue)
     EXPECT_EQ(CM_MIDIPortConnectSource(port, srcB, 0), 0);
     EXPECT_EQ(CM_MIDIPortConnectSource(port, port, 0), kMIDIWrongEndpointType);
     EXPECT_EQ(CM_MIDIPortConnectSource(port, 4711, 0), kMIDIUnknownEndpoint);
+    ASSERT_TRUE(a.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
+    ASSERT_TRUE(b.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
     ASSERT_TRUE(a.flush());
@@ -492,6 +494,48 @@ TEST_F(CoreMidiJack, InputPortDeliversConnectedSourcesIntoItsQueue)
     b.send(QByteArray("\xC0\x05", 2));
     ASSERT_TRUE(tv::eventually([] { return CM_MIDIEventsNumber(0) >= 5; }, 3000));
     EXPECT_EQ(queue(0), (std::vector<int>{0x90, 0x3C, 0x7F, 0xC0, 0x05}));
+}
+
+// jack_connect returns before the server runs the graph that holds the new
+// connection. A sender whose process thread runs late (a loaded machine)
+// would send a message queued at once in a cycle still without it, and the
+// message would be lost: the first message after a connection made by the
+// console or by the sender goes through once the connection is live.
+TEST_F(CoreMidiJack, TheFirstMessageAfterANewConnectionArrivesAlsoFromALateSender)
+{
+    int client = 0, port = 0, endpoint = 0;
+    ASSERT_EQ(CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 0, client), 0);
+    ASSERT_EQ(CM_MIDIInputPortCreate(client, QStringLiteral("New Input Port"), 0, port), 0);
+    ASSERT_EQ(CM_MIDIDestinationCreate(client, QStringLiteral("Corradel"), 1, endpoint), 0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        const QString name = QStringLiteral("tv_late%1").arg(round);
+        JackSender sender(name);
+        ASSERT_TRUE(sender.ok());
+        sender.setProcessDelay(15);
+        // The sender is running before it is connected (its byte reaches no one).
+        sender.send(QByteArray("\xFE", 1));
+        ASSERT_TRUE(sender.flush());
+        const int base0 = CM_MIDIEventsNumber(0), base1 = CM_MIDIEventsNumber(1);
+
+        // The source connects itself to the destination...
+        ASSERT_TRUE(sender.connectTo(QStringLiteral("MIDI_Control:Corradel")));
+        sender.send(QByteArray("\xB0\x07", 2) + char(round));
+        ASSERT_TRUE(tv::eventually([base1] { return CM_MIDIEventsNumber(1) >= base1 + 3; }, 3000));
+        EXPECT_EQ(CM_MIDIEvent(1, base1 + 1), 0xB0);
+        EXPECT_EQ(CM_MIDIEvent(1, base1 + 3), round);
+
+        // ... and the console's input port connects the running source.
+        CM_MIDIGetNumberOfSources();
+        const QByteArray portName = (name + QStringLiteral(":out")).toUtf8();
+        const int source = static_cast<int>(coremidi::EndpointRefForPortName(portName.constData()));
+        ASSERT_EQ(CM_MIDIPortConnectSource(port, source, 0), 0);
+        ASSERT_TRUE(sender.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
+        sender.send(QByteArray("\x90\x3C", 2) + char(round));
+        ASSERT_TRUE(tv::eventually([base0] { return CM_MIDIEventsNumber(0) >= base0 + 3; }, 3000));
+        EXPECT_EQ(CM_MIDIEvent(0, base0 + 1), 0x90);
+        EXPECT_EQ(CM_MIDIEvent(0, base0 + 3), round);
+    }
 }
 
 // Notifications come from JACK's own thread and are delivered in the event
@@ -721,6 +765,8 @@ TEST_F(MidiSetupTest, ChosenSourcesStayConnectedAndAllFeedTheConsole)
     EXPECT_EQ(MIDI::openMIDIinput(srcA), 0);
     EXPECT_EQ(MIDI::openMIDIinput(srcB), 0);
     EXPECT_EQ(MIDI::openMIDIinput(srcA), 0);
+    ASSERT_TRUE(a.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
+    ASSERT_TRUE(b.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
 
     a.send(QByteArray("\x90\x3C\x7F", 3));
     EXPECT_TRUE(tv::eventually([] { return Module1::MIDIinputStr == QStringLiteral("90 3C 7F"); }));

@@ -6,7 +6,14 @@
 // its own, points JACK_DEFAULT_SERVER at it (so the console's clients find
 // it), waits until a client can connect and stops it again on destruction.
 // When jackd is missing or cannot start, ok() is false and reason() says why:
-// tests then skip with TV_REQUIRE_JACK.
+// tests then skip with TV_REQUIRE_JACK, or fail where the JACK tests must run.
+//
+// The server ends with the test process that started it, also when that is
+// killed: it is asked to stop then, and leaves JACK's server registry as at
+// a normal stop. A server that was killed itself leaves its registry entry
+// (the registry holds eight), its shared memory and its files behind; the
+// next server takes back what test servers that no longer run left before
+// it starts.
 //
 // Only one such server runs at a time on the machine: JACK keeps port
 // metadata in one database per user (/dev/shm/jack_db-UID) keyed by port
@@ -18,6 +25,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -35,6 +44,8 @@ public:
     bool ok() const { return ok_; }
     QString reason() const { return reason_; }
     QString name() const { return name_; }
+    // The jackd process, while it runs.
+    qint64 processId() const { return process_.processId(); }
     // Stops the server now (the destructor does it otherwise).
     void stop();
     // Full names of the server's MIDI ports with the given direction.
@@ -55,10 +66,19 @@ private:
     bool ok_ = false;
 };
 
-// Fails the test's set-up into a skip when no server could be started.
+// Whether the JACK tests must run here: TARVELIN_REQUIRE_JACK=1, which
+// ./test.sh sets where jackd is installed.
+bool jackTestsRequired();
+
+// Turns the test's set-up into a skip when no server could be started, or
+// into a failure where the JACK tests must run.
 #define TV_REQUIRE_JACK(server) \
     do { \
-        if (!(server).ok()) GTEST_SKIP() << "no private JACK server: " << (server).reason().toStdString(); \
+        if ((server).ok()) break; \
+        if (jackTestsRequired()) \
+            GTEST_FAIL() << "no private JACK server (the JACK tests must run here): " \
+                         << (server).reason().toStdString(); \
+        GTEST_SKIP() << "no private JACK server: " << (server).reason().toStdString(); \
     } while (0)
 
 // A JACK client with one MIDI output port "out". Messages queued with send()
@@ -73,12 +93,31 @@ public:
 
     bool ok() const { return client_ != nullptr; }
     QString portName() const; // "client:out"
-    // Connects "out" to a port, waiting (bounded) until that port exists.
+    // Connects "out" to a port, waiting (bounded) until that port exists and
+    // then until the connection is live (see waitUntilLive).
     bool connectTo(const QString& fullPortName, int timeoutMs = 3000);
     bool disconnectFrom(const QString& fullPortName);
     // Whether "out" is wired to that port in the graph the server runs now.
     bool isConnectedTo(const QString& fullPortName) const;
+    // Waits (bounded) until a message sent next goes through the connection
+    // from "out" to the named port, whoever makes that connection (this
+    // sender, or the console when it connects its input to a source).
+    // jack_connect returns as soon as the server has noted the connection;
+    // the server only runs the graph that holds it from a later cycle on, and
+    // a message queued before that goes out in a cycle without the
+    // connection and is lost. This waits until the server reports the
+    // connection in the graph it runs, then until a process cycle of this
+    // client has begun and ended after that. The event loop runs meanwhile,
+    // so connections the console makes from its event loop can happen.
+    // Use it before the first send after every new connection: after a
+    // source or the console's client (re)started, after OK in the MIDI
+    // dialog, after a reconnection.
+    ::testing::AssertionResult waitUntilLive(const QString& fullPortName, int timeoutMs = 5000);
     void send(const QByteArray& event);
+    // Makes every process cycle of this client start `ms` milliseconds late,
+    // as its thread does on a loaded machine (the test server is not
+    // realtime).
+    void setProcessDelay(int ms) { processDelayMs_ = ms; }
     // Waits (bounded) until every queued event went out in a cycle.
     bool flush(int timeoutMs = 3000);
     // Sets JACK metadata on the port (key as given) or on the client.
@@ -91,4 +130,6 @@ private:
     jack_port_t* port_ = nullptr;
     std::mutex lock_;
     std::deque<QByteArray> pending_;
+    std::atomic<unsigned long> cycles_{0}; // process cycles run to their end
+    std::atomic<int> processDelayMs_{0};
 };
