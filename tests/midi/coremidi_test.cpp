@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -507,31 +508,42 @@ TEST_F(CoreMidiJack, TheFirstMessageAfterANewConnectionArrivesAlsoFromALateSende
     ASSERT_EQ(CM_MIDIClientCreate(QStringLiteral("MIDI_Control"), 0, client), 0);
     ASSERT_EQ(CM_MIDIInputPortCreate(client, QStringLiteral("New Input Port"), 0, port), 0);
     ASSERT_EQ(CM_MIDIDestinationCreate(client, QStringLiteral("Corradel"), 1, endpoint), 0);
+    // A source wired to the destination and to the input port as well is
+    // delivered once, through the destination alone: the two ways in are
+    // tried with a sender each.
+    const auto lateSender = [](const QString& name) {
+        auto sender = std::make_unique<JackSender>(name);
+        if (!sender->ok()) return sender;
+        sender->setProcessDelay(15);
+        // The sender is running before it is connected (its byte reaches no one).
+        sender->send(QByteArray("\xFE", 1));
+        sender->flush();
+        return sender;
+    };
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
-        const QString name = QStringLiteral("tv_late%1").arg(round);
-        JackSender sender(name);
-        ASSERT_TRUE(sender.ok());
-        sender.setProcessDelay(15);
-        // The sender is running before it is connected (its byte reaches no one).
-        sender.send(QByteArray("\xFE", 1));
-        ASSERT_TRUE(sender.flush());
-        const int base0 = CM_MIDIEventsNumber(0), base1 = CM_MIDIEventsNumber(1);
 
         // The source connects itself to the destination...
-        ASSERT_TRUE(sender.connectTo(QStringLiteral("MIDI_Control:Corradel")));
-        sender.send(QByteArray("\xB0\x07", 2) + char(round));
+        const auto self = lateSender(QStringLiteral("tv_late%1").arg(round));
+        ASSERT_TRUE(self->ok());
+        const int base1 = CM_MIDIEventsNumber(1);
+        ASSERT_TRUE(self->connectTo(QStringLiteral("MIDI_Control:Corradel")));
+        self->send(QByteArray("\xB0\x07", 2) + char(round));
         ASSERT_TRUE(tv::eventually([base1] { return CM_MIDIEventsNumber(1) >= base1 + 3; }, 3000));
         EXPECT_EQ(CM_MIDIEvent(1, base1 + 1), 0xB0);
         EXPECT_EQ(CM_MIDIEvent(1, base1 + 3), round);
 
-        // ... and the console's input port connects the running source.
+        // ... and the console's input port connects a running source.
+        const QString name = QStringLiteral("tv_lateinput%1").arg(round);
+        const auto wired = lateSender(name);
+        ASSERT_TRUE(wired->ok());
+        const int base0 = CM_MIDIEventsNumber(0);
         CM_MIDIGetNumberOfSources();
         const QByteArray portName = (name + QStringLiteral(":out")).toUtf8();
         const int source = static_cast<int>(coremidi::EndpointRefForPortName(portName.constData()));
         ASSERT_EQ(CM_MIDIPortConnectSource(port, source, 0), 0);
-        ASSERT_TRUE(sender.waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
-        sender.send(QByteArray("\x90\x3C", 2) + char(round));
+        ASSERT_TRUE(wired->waitUntilLive(QStringLiteral("MIDI_Control:New Input Port")));
+        wired->send(QByteArray("\x90\x3C", 2) + char(round));
         ASSERT_TRUE(tv::eventually([base0] { return CM_MIDIEventsNumber(0) >= base0 + 3; }, 3000));
         EXPECT_EQ(CM_MIDIEvent(0, base0 + 1), 0x90);
         EXPECT_EQ(CM_MIDIEvent(0, base0 + 3), round);
