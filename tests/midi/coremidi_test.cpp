@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <memory>
 #include <random>
 #include <thread>
 #include <unistd.h>
