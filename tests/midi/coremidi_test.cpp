@@ -523,7 +523,7 @@ TEST_F(CoreMidiJack, TheFirstMessageAfterANewConnectionArrivesAlsoFromALateSende
         SCOPED_TRACE(testing::Message() << "round " << round);
 
         // The source connects itself to the destination...
-        const auto self = lateSender(QStringLiteral("tv_late%1").arg(round));
+        auto self = lateSender(QStringLiteral("tv_late%1").arg(round));
         ASSERT_TRUE(self->ok());
         const int base1 = CM_MIDIEventsNumber(1);
         ASSERT_TRUE(self->connectTo(QStringLiteral("MIDI_Control:Corradel")));
@@ -531,6 +531,8 @@ TEST_F(CoreMidiJack, TheFirstMessageAfterANewConnectionArrivesAlsoFromALateSende
         ASSERT_TRUE(tv::eventually([base1] { return CM_MIDIEventsNumber(1) >= base1 + 3; }, 3000));
         EXPECT_EQ(CM_MIDIEvent(1, base1 + 1), 0xB0);
         EXPECT_EQ(CM_MIDIEvent(1, base1 + 3), round);
+        // Two senders this late would overrun the server's cycle together.
+        self.reset();
 
         // ... and the console's input port connects a running source.
         const QString name = QStringLiteral("tv_lateinput%1").arg(round);

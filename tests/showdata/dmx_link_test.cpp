@@ -45,6 +45,22 @@ class DmxLink : public ConsoleTest {
 protected:
     DmxLink() { startInSetUp = false; }
 
+    // The interface brought to the console's state: "B 3" at its first speed,
+    // then "*", the channel count and one frame, all at 57600.
+    static ::testing::AssertionResult isSetUpCountAndFrame(const std::vector<DmxEmulator::Command>& got,
+                                                           const QByteArray& count, const std::vector<int>& frame)
+    {
+        const std::vector<QByteArray> commands = texts(got);
+        if (commands.size() != 4 || commands[0] != "B 3" || commands[1] != "*" || commands[2] != count)
+            return ::testing::AssertionFailure() << "sent: " << ::testing::PrintToString(commands);
+        if (frameValues(got[3].text) != frame)
+            return ::testing::AssertionFailure() << "frame: " << got[3].text.constData();
+        if (got[0].baud != 9600) return ::testing::AssertionFailure() << "\"B 3\" at " << got[0].baud;
+        for (size_t i = 1; i < got.size(); ++i)
+            if (got[i].baud != 57600) return ::testing::AssertionFailure() << got[i].text.constData() << " at " << got[i].baud;
+        return ::testing::AssertionSuccess();
+    }
+
     QString linkPath() const { return home.filePath(QStringLiteral("dmx-interface")); }
     void pointLinkAt(const QString& target)
     {
@@ -236,14 +252,7 @@ TEST_F(DmxLink, ASetUpCutShortByALostInterfaceIsSentAgainInFull)
     plugIn();
     retry();
     ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
-    const auto got = sent();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].text, "B 3");
-    EXPECT_EQ(got[0].baud, 9600);
-    EXPECT_EQ(got[1].text, "*");
-    EXPECT_EQ(got[1].baud, 57600);
-    EXPECT_EQ(got[2].text, "N 18 20");
-    EXPECT_EQ(frameValues(got[3].text), currentFrame());
+    EXPECT_TRUE(isSetUpCountAndFrame(sent(), "N 18 20", currentFrame()));
 }
 
 // Mid-fade the interface is unplugged: the console says so without stopping
@@ -289,16 +298,7 @@ TEST_F(DmxLink, AnInterfaceLostMidFadeIsShownRetriedAndBroughtBackToTheLevelsOfT
             retry();
         }
         ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
-        const auto got = sent();
-        ASSERT_EQ(got.size(), 4u);
-        EXPECT_EQ(got[0].text, "B 3");
-        EXPECT_EQ(got[0].baud, 9600);
-        EXPECT_EQ(got[1].text, "*");
-        EXPECT_EQ(got[1].baud, 57600);
-        EXPECT_EQ(got[2].text, "N 18 20");
-        EXPECT_EQ(got[2].baud, 57600);
-        EXPECT_EQ(frameValues(got[3].text), currentFrame());
-        EXPECT_EQ(got[3].baud, 57600);
+        EXPECT_TRUE(isSetUpCountAndFrame(sent(), "N 18 20", currentFrame()));
         EXPECT_EQ(emu->livePage(24), currentFrame());
         EXPECT_FALSE(retryTimer()->isActive());
 
@@ -332,14 +332,7 @@ TEST_F(DmxLink, OkBringsANewlyOpenedPortToTheShowsCountAndLevels)
     setupWindow()->show();
     choosePort(1);
     setupWindow()->PushButton1->click();
-    auto got = sent();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].text, "B 3");
-    EXPECT_EQ(got[0].baud, 9600);
-    EXPECT_EQ(got[1].text, "*");
-    EXPECT_EQ(got[2].text, "N 1E 20");
-    EXPECT_EQ(frameValues(got[3].text), show);
-    for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].baud, 57600) << got[i].text.constData();
+    EXPECT_TRUE(isSetUpCountAndFrame(sent(), "N 1E 20", show));
     EXPECT_EQ(emu->livePage(30), show);
 
     setupWindow()->show();
@@ -350,7 +343,7 @@ TEST_F(DmxLink, OkBringsANewlyOpenedPortToTheShowsCountAndLevels)
     choosePort(2);
     EXPECT_TRUE(other.take().empty()) << "choosing a port sends nothing";
     setupWindow()->PushButton1->click();
-    got = other.take();
+    const auto got = other.take();
     ASSERT_EQ(texts(got).size(), 2u);
     EXPECT_EQ(got[0].text, "N 1E 20");
     EXPECT_EQ(frameValues(got[1].text), show);
@@ -414,12 +407,7 @@ TEST_F(DmxLink, TheLostInterfaceIsAwaitedByItsName)
     offerPorts({builtIn.slavePath(), linkPath()});
     retry();
     ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
-    const auto got = sent();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].text, "B 3");
-    EXPECT_EQ(got[1].text, "*");
-    EXPECT_EQ(got[2].text, "N 18 20");
-    EXPECT_EQ(frameValues(got[3].text), currentFrame());
+    EXPECT_TRUE(isSetUpCountAndFrame(sent(), "N 18 20", currentFrame()));
     EXPECT_EQ(emu->byte(0), 102);
     EXPECT_TRUE(builtIn.take().empty());
     EXPECT_FALSE(retryTimer()->isActive());
@@ -443,13 +431,7 @@ TEST_F(DmxLink, APortChosenWhileRetryingGetsTheSetUpAtOnce)
     startConsole();
     sent();
     auto expectSetUp = [&](const std::vector<DmxEmulator::Command>& got) {
-        ASSERT_EQ(got.size(), 4u);
-        EXPECT_EQ(got[0].text, "B 3");
-        EXPECT_EQ(got[0].baud, 9600);
-        EXPECT_EQ(got[1].text, "*");
-        EXPECT_EQ(got[2].text, "N 18 20");
-        EXPECT_EQ(frameValues(got[3].text), currentFrame());
-        for (size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i].baud, 57600);
+        EXPECT_TRUE(isSetUpCountAndFrame(got, "N 18 20", currentFrame()));
         EXPECT_NE(win()->lblUSB->text(), kLostText);
         EXPECT_FALSE(retryTimer()->isActive());
     };
@@ -511,12 +493,7 @@ TEST_F(DmxLink, AWriteThatFailsIsALostInterface)
     ASSERT_TRUE(emu->failWrites(false));
     retry();
     ASSERT_TRUE(tv::eventually([&] { return Module1::serialPortInitialized; }));
-    const auto got = sent();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[0].text, "B 3");
-    EXPECT_EQ(got[1].text, "*");
-    EXPECT_EQ(got[2].text, "N 18 20");
-    EXPECT_EQ(frameValues(got[3].text), currentFrame());
+    EXPECT_TRUE(isSetUpCountAndFrame(sent(), "N 18 20", currentFrame()));
     EXPECT_EQ(emu->byte(1), 64);
     EXPECT_NE(win()->lblUSB->text(), kLostText);
 }
