@@ -34,29 +34,20 @@ bool isTag(const QString& line, QLatin1StringView tag) { return line.compare(tag
 
 bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
-// A field as it can stand in its line: a "," would split it and a CR or LF
-// would end the line, so they are written as ";" and as a blank. A field
-// that holds none of them is taken as it is, without a copy.
-QString asField(const QString& s)
+// A text as it can stand in its line: a CR or LF would end the line and is
+// written as a blank; in a field, a "," would split it and is written as
+// ";". A text that needs neither is taken as it is, without a copy.
+QString inLine(const QString& s, bool field)
 {
-    if (std::none_of(s.cbegin(), s.cend(), [](QChar c) { return c == u',' || isLineBreak(c); })) return s;
+    const auto replaced = [field](QChar c) { return isLineBreak(c) || (field && c == u','); };
+    if (std::none_of(s.cbegin(), s.cend(), replaced)) return s;
     QString out = s;
-    for (QChar& c : out) {
-        if (c == u',') c = u';';
-        else if (isLineBreak(c)) c = u' ';
-    }
+    for (QChar& c : out)
+        if (replaced(c)) c = c == u',' ? u';' : u' ';
     return out;
 }
 
-// A patch row's addresses with any CR or LF written as a blank.
-QString withoutLineBreaks(const QString& s)
-{
-    if (std::none_of(s.cbegin(), s.cend(), isLineBreak)) return s;
-    QString out = s;
-    for (QChar& c : out)
-        if (isLineBreak(c)) c = u' ';
-    return out;
-}
+QString asField(const QString& s) { return inLine(s, true); }
 
 class Reader {
 public:
@@ -172,7 +163,7 @@ QString showText(const ShowData& show)
     if (show.hasPatch) {
         line(u"<patch>");
         for (const PatchRow& row : show.patch)
-            line(QString::number(row.fader) + QLatin1Char(':') + withoutLineBreaks(row.addresses));
+            line(QString::number(row.fader) + QLatin1Char(':') + inLine(row.addresses, false));
         line(u"</patch>");
     }
     line(u"</show>");

@@ -212,16 +212,7 @@ JackServer::JackServer()
         reason_ = QStringLiteral("jackd did not start: ") + process_.errorString();
         return;
     }
-    // Ready once a client can connect.
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (jack_client_t* c = openClient(name_, "tv_probe")) {
-            jack_client_close(c);
-            ok_ = true;
-            break;
-        }
-        if (process_.state() == QProcess::NotRunning || process_.waitForFinished(20)) break;
-    }
+    ok_ = acceptsClients();
     if (!ok_) {
         QFile f(log_);
         const QString text = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
@@ -235,15 +226,22 @@ JackServer::JackServer()
 
 JackServer::~JackServer() { stop(); }
 
+bool JackServer::acceptsClients()
+{
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (jack_client_t* c = openClient(name_, "tv_probe")) {
+            jack_client_close(c);
+            return true;
+        }
+        if (process_.state() == QProcess::NotRunning || process_.waitForFinished(20)) return false;
+    }
+    return false;
+}
+
 void JackServer::stop()
 {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(2000);
-        }
-    }
+    endProcess(3000);
     if (!log_.isEmpty()) QFile::remove(log_);
     // Semaphores of clients that outlived the server stay behind in /dev/shm;
     // the name is this server's alone.
@@ -332,7 +330,6 @@ bool JackSender::connectTo(const QString& fullPortName, int timeoutMs)
 ::testing::AssertionResult JackSender::waitUntilLive(const QString& fullPortName, int timeoutMs)
 {
     if (!client_) return ::testing::AssertionFailure() << "the sender has no JACK client";
-    const QByteArray target = fullPortName.toUtf8();
     const QDeadlineTimer deadline(timeoutMs);
     const auto waitFor = [&deadline](auto&& condition) {
         while (!condition()) {
@@ -343,7 +340,7 @@ bool JackSender::connectTo(const QString& fullPortName, int timeoutMs)
         return true;
     };
     // The graph the server runs, as the clients see it in shared memory.
-    if (!waitFor([&] { return jack_port_connected_to(port_, target.constData()) > 0; }))
+    if (!waitFor([&] { return isConnectedTo(fullPortName); }))
         return ::testing::AssertionFailure() << portName().toStdString() << " not connected to "
                                              << fullPortName.toStdString() << " after " << timeoutMs << " ms";
     // A cycle under way may have started before the switch: wait for the end
@@ -395,11 +392,13 @@ bool JackSender::setClientProperty(const QString& key, const QString& value)
 
 bool jackTestsRequired() { return qEnvironmentVariableIntValue("TARVELIN_REQUIRE_JACK") != 0; }
 
-void JackServer::halt()
+void JackServer::halt() { endProcess(5000); }
+
+void JackServer::endProcess(int graceMs)
 {
     if (process_.state() == QProcess::NotRunning) return;
     process_.terminate();
-    if (!process_.waitForFinished(5000)) {
+    if (!process_.waitForFinished(graceMs)) {
         process_.kill();
         process_.waitForFinished(2000);
     }
@@ -413,17 +412,7 @@ bool JackServer::restart()
     process_.setStandardOutputFile(log_, QIODevice::Append);
     process_.setStandardErrorFile(log_, QIODevice::Append);
     process_.start();
-    if (!process_.waitForStarted(3000)) return false;
-    const QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (jack_client_t* c = openClient(name_, "tv_probe")) {
-            jack_client_close(c);
-            return true;
-        }
-        if (process_.state() == QProcess::NotRunning) return false;
-        QThread::msleep(20);
-    }
-    return false;
+    return process_.waitForStarted(3000) && acceptsClients();
 }
 
 bool JackSender::disconnectFrom(const QString& fullPortName)

@@ -58,6 +58,10 @@ public:
     bool restart();
 
 private:
+    // Waits (bounded) until a client can connect; false when jackd ended first.
+    bool acceptsClients();
+    // Asks jackd to stop, and kills it when it has not ended after graceMs.
+    void endProcess(int graceMs);
     QProcess process_;
     QString name_;
     QString reason_;

@@ -20,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace coremidi::detail {
@@ -434,18 +435,21 @@ OSStatus realiseSource(State& st, Object& port, const std::string& source)
 
 // At the end of the program every client leaves the server properly (the
 // objects themselves are never disposed of while it runs).
+// The client leaves the server on purpose; its objects stay, unusable.
+void closeClient(Client& c)
+{
+    c.alive.store(false);
+    c.disposed = true;
+    c.links.clear();
+    if (jack_client_t* jc = std::exchange(c.jack, nullptr)) jack_client_close(jc); // stops its threads first
+}
+
 void closeAll()
 {
     State& st = state();
     std::lock_guard<std::recursive_mutex> g(st.lock);
-    for (auto& c : st.clients) {
-        if (!c->jack) continue;
-        jack_client_t* jc = c->jack;
-        c->jack = nullptr;
-        c->alive.store(false);
-        c->disposed = true;
-        jack_client_close(jc); // stops its threads first
-    }
+    for (auto& c : st.clients)
+        if (c->jack) closeClient(*c);
     if (st.query) {
         jack_client_close(st.query);
         st.query = nullptr;
@@ -634,14 +638,7 @@ OSStatus MIDIClientDispose(MIDIClientRef clientRef)
     std::lock_guard<std::recursive_mutex> g(st.lock);
     Client* c = liveClient(st, clientRef);
     if (!c) return kMIDIInvalidClient;
-    c->alive.store(false);
-    c->disposed = true;
-    if (c->jack) {
-        jack_client_t* jc = c->jack;
-        c->jack = nullptr;
-        jack_client_close(jc); // its threads stop first
-    }
-    c->links.clear();
+    closeClient(*c);
     return noErr;
 }
 
